@@ -13,6 +13,9 @@ class FrameTimer {
   // One frame: the counter value now; returns the smoothed frame time in seconds.
   float sample(std::int64_t counter);
 
+  // A frame time one second or more away from the running average (or NaN) is not taken in.
+  static bool isOutlier(float elapsed, float average);
+
   bool started() const { return m_initialised; }
   int count() const { return m_count; }
   float average() const { return m_average; }

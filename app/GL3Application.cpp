@@ -1,1 +1,88 @@
-// (to be written)
+#include "app/GL3Application.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "resources/Texture2D.h"
+
+GL3Application::GL3Application()
+    : m_windowTitle("Orlumen"),
+      m_hWnd(NULL),
+      m_hInstance(GetModuleHandleA(NULL)),
+      m_hDC(NULL),
+      m_hRC(NULL),
+      m_windowWidth(0),
+      m_windowHeight(0),
+      m_exitCode(0),
+      m_requestedSamples(0),
+      m_maxAnisotropy(1),
+      m_requestedAnisotropy(1),
+      m_savedExStyle(0),
+      m_savedStyle(0),
+      m_isFullScreen(false),
+      m_isActive(false),
+      m_startFullScreen(false),
+      m_savedWindowRect(),
+      m_windowClass() {
+  m_windowClass.cbSize = sizeof(WNDCLASSEXA);
+  m_windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  m_windowClass.lpfnWndProc = staticWindowProc;
+  m_windowClass.cbClsExtra = 0;
+  m_windowClass.cbWndExtra = 0;
+  m_windowClass.hInstance = m_hInstance;
+  m_windowClass.hIcon = LoadIconA(NULL, IDI_APPLICATION);
+  m_windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+  m_windowClass.hbrBackground = NULL;
+  m_windowClass.lpszMenuName = NULL;
+  m_windowClass.lpszClassName = "GL3ApplicationWindowClass";
+  m_windowClass.hIconSm = NULL;
+}
+
+// run has released the window and both contexts; only the members are left.
+GL3Application::~GL3Application() {}
+
+int GL3Application::run() {
+  // The texture loader decodes through GDI+; it stays up until after the context is gone.
+  GdiplusStartupInput input;
+  input.GdiplusVersion = 1;
+  input.DebugEventCallback = NULL;
+  input.SuppressBackgroundThread = FALSE;
+  input.SuppressExternalCodecs = FALSE;
+  ULONG_PTR token = 0;
+  GdiplusStartup(&token, &input, NULL);
+
+  int result = 0;
+  try {
+    if (createWindow()) {
+      try {
+        createGLContext();
+        init(__argc, __argv);
+        result = mainLoop();
+        shutdown();
+        destroyGLContext();
+      } catch (...) {
+        shutdown();
+        throw;
+      }
+    }
+  } catch (const std::exception& e) {
+    destroyGLContext();
+    MessageBoxA(NULL, e.what(), "GL3Application Unhandled Exception", MB_ICONERROR);
+    result = 1;
+  }
+
+  GdiplusShutdown(token);
+  return result;
+}
+
+void GL3Application::init(int, char**) {}
+
+void GL3Application::render() {
+  glViewport(0, 0, m_windowWidth, m_windowHeight);
+  glClearColor(0.3f, 0.5f, 0.9f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GL3Application::shutdown() {}
+
+void GL3Application::update(float) {}

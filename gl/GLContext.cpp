@@ -1,1 +1,104 @@
-// (to be written)
+#include <stdexcept>
+
+#include "app/GL3Application.h"
+#include "gl/GLContextAttributes.h"
+#include "gl/WGL_ARB_create_context.h"
+#include "gl/WGL_ARB_multisample.h"
+#include "gl/gl.h"
+#include "resources/Texture2D.h"
+
+namespace {
+
+const int kOpenGL32CoreAttributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                                       3,
+                                       WGL_CONTEXT_MINOR_VERSION_ARB,
+                                       2,
+                                       WGL_CONTEXT_FLAGS_ARB,
+                                       WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
+                                       WGL_CONTEXT_PROFILE_MASK_ARB,
+                                       WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
+                                       0};
+const int kOpenGL31Attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                                   3,
+                                   WGL_CONTEXT_MINOR_VERSION_ARB,
+                                   1,
+                                   WGL_CONTEXT_FLAGS_ARB,
+                                   WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
+                                   0};
+const int kOpenGL30Attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                                   3,
+                                   WGL_CONTEXT_MINOR_VERSION_ARB,
+                                   0,
+                                   WGL_CONTEXT_FLAGS_ARB,
+                                   WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
+                                   0};
+
+}  // namespace
+
+const int* const kGLContextAttributeLists[3] = {kOpenGL32CoreAttributes, kOpenGL31Attributes,
+                                                kOpenGL30Attributes};
+
+void GL3Application::createGLContext() {
+  m_hDC = GetDC(m_hWnd);
+  if (!m_hDC) throw std::runtime_error("GetDC() failed.");
+
+  PIXELFORMATDESCRIPTOR pfd = PIXELFORMATDESCRIPTOR();
+  pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 24;
+  pfd.cDepthBits = 16;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+
+  OSVERSIONINFOA osVersion = OSVERSIONINFOA();
+  osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  if (!GetVersionExA(&osVersion)) throw std::runtime_error("GetVersionEx() failed.");
+  // From Vista on, a pixel format without this flag turns desktop composition off.
+  if (osVersion.dwMajorVersion >= 6) pfd.dwFlags |= PFD_SUPPORT_COMPOSITION;
+
+  int pixelFormat = 0;
+  if (m_requestedSamples == 0)
+    pixelFormat = ChoosePixelFormat(m_hDC, &pfd);
+  else if (m_requestedSamples == -1)
+    chooseBestMultisamplePixelFormat(pixelFormat);
+  else
+    chooseMultisamplePixelFormat(m_requestedSamples, pixelFormat);
+  if (pixelFormat == 0) pixelFormat = ChoosePixelFormat(m_hDC, &pfd);
+
+  if (!SetPixelFormat(m_hDC, pixelFormat, &pfd))
+    throw std::runtime_error("SetPixelFormat() failed.");
+
+  if (!isExtensionSupported("WGL_ARB_create_context"))
+    throw std::runtime_error("Required extension WGL_ARB_create_context is not supported.");
+  bool hasAnisotropicFiltering = isExtensionSupported("GL_EXT_texture_filter_anisotropic");
+  if (!hasAnisotropicFiltering) m_maxAnisotropy = 1;
+
+  for (const int* attributes : kGLContextAttributeLists) {
+    m_hRC = wglCreateContextAttribsARB(m_hDC, NULL, attributes);
+    if (m_hRC) break;
+  }
+  if (!m_hRC) throw std::runtime_error("wglCreateContextAttribsARB() failed for OpenGL 3 context.");
+
+  if (!wglMakeCurrent(m_hDC, m_hRC))
+    throw std::runtime_error("wglMakeCurrent() failed for OpenGL 3 context.");
+
+  if (hasAnisotropicFiltering) glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_maxAnisotropy);
+}
+
+void GL3Application::destroyGLContext() {
+  // Before the context goes: glDeleteTextures needs it current.
+  for (const std::shared_ptr<Texture2D>& texture : m_textures)
+    glDeleteTextures(1, &texture->textureName);
+
+  if (m_hDC) {
+    if (m_hRC) {
+      wglMakeCurrent(m_hDC, NULL);
+      wglDeleteContext(m_hRC);
+      m_hRC = NULL;
+    }
+    ReleaseDC(m_hWnd, m_hDC);
+    m_hDC = NULL;
+  }
+  UnregisterClassA(m_windowClass.lpszClassName, m_hInstance);
+}

@@ -22,6 +22,8 @@ class Mouse {
   bool buttonWentDown(Button button) const;
   float xDelta() const;  // smoothed relative movement of the last raw message
   float yDelta() const;
+  float smoothedX() const;  // result of the last smoothing step
+  float smoothedY() const;
   float wheelDelta() const;  // notches during the last frame
   int cursorX() const;
   int cursorY() const;

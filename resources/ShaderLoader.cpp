@@ -1,1 +1,125 @@
-// (to be written)
+// Building a GLSL program from a vertex and a fragment shader file. Failures come back as a 0
+// result and a message for the user in m_compileLog or m_linkLog, ending with the driver's log.
+#include "resources/ShaderLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/GL3Application.h"
+
+GLuint createShaderFromFile(const char* path, GLenum type) {
+  std::string source;
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (file.is_open()) {
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    if (length > 0) {
+      source.resize(static_cast<std::size_t>(length));
+      file.seekg(0, std::ios::beg);
+      file.read(&source[0], static_cast<std::streamsize>(source.size()));
+      // A file that shrank (or a non-file that reports a length) must not leave stray zeros.
+      source.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    }
+  }
+
+  const GLuint shader = glCreateShader(type);
+  const GLchar* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  return shader;
+}
+
+namespace {
+
+// The log length counts the terminating null; a driver with nothing to say may report 0.
+std::string textUpToNull(const std::vector<GLchar>& buffer) {
+  return std::string(buffer.begin(), std::find(buffer.begin(), buffer.end(), '\0'));
+}
+
+}  // namespace
+
+std::string getShaderInfoLog(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 0) return std::string();
+  std::vector<GLchar> buffer(static_cast<std::size_t>(length));
+  GLsizei written = 0;
+  glGetShaderInfoLog(shader, length, &written, buffer.data());
+  return textUpToNull(buffer);
+}
+
+std::string getProgramInfoLog(GLuint program) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 0) return std::string();
+  std::vector<GLchar> buffer(static_cast<std::size_t>(length));
+  GLsizei written = 0;
+  glGetProgramInfoLog(program, length, &written, buffer.data());
+  return textUpToNull(buffer);
+}
+
+GLuint GL3Application::loadShaderProgram(const char* vertexShaderPath,
+                                         const char* fragmentShaderPath) {
+  GLint status = 0;
+
+  const GLuint vertexShader = createShaderFromFile(vertexShaderPath, GL_VERTEX_SHADER);
+  glCompileShader(vertexShader);
+  glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+  if (status == 0) {
+    m_compileLog = getShaderInfoLog(vertexShader);
+    glDeleteShader(vertexShader);
+    std::ostringstream message;
+    message << "Error compiling GLSL vertex shader: '" << vertexShaderPath << "'\n"
+            << "\n"
+            << "Shader info log:\n"
+            << m_compileLog;
+    m_compileLog = message.str();
+    return 0;
+  }
+
+  const GLuint fragmentShader = createShaderFromFile(fragmentShaderPath, GL_FRAGMENT_SHADER);
+  glCompileShader(fragmentShader);
+  glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+  if (status == 0) {
+    m_compileLog = getShaderInfoLog(fragmentShader);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    std::ostringstream message;
+    message << "Error compiling GLSL fragment shader: '" << fragmentShaderPath << "'\n"
+            << "\n"
+            << "Shader info log:\n"
+            << m_compileLog;
+    m_compileLog = message.str();
+    return 0;
+  }
+
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertexShader);
+  glAttachShader(program, fragmentShader);
+  glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+
+  // A linked program keeps its attached shaders alive until it is deleted itself.
+  glDeleteShader(vertexShader);
+  glDeleteShader(fragmentShader);
+
+  if (linked != 0) return program;
+
+  m_linkLog = getProgramInfoLog(program);
+  glDeleteProgram(program);
+  std::ostringstream message;
+  message << "Error linking GLSL shaders into a shader program.\n"
+          << "GLSL vertex shader: '" << vertexShaderPath << "'\n"
+          << "GLSL fragment shader: '" << fragmentShaderPath << "'\n"
+          << "\n"
+          << "Program info log:\n"
+          << m_linkLog;
+  m_linkLog = message.str();
+  return 0;
+}
+
+std::string GL3Application::getCompileLog() const { return m_compileLog; }
+
+std::string GL3Application::getLinkLog() const { return m_linkLog; }
