@@ -18,6 +18,7 @@ typedef enum GpStatusValue {
   ValueOverflow = 11,
   AccessDenied = 12,
   UnknownImageFormat = 13,
+  UnsupportedGdiplusVersion = 17,
   GdiplusNotInitialized = 18
 } GpStatus;
 typedef GpStatus Status;

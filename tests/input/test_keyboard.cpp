@@ -1,12 +1,12 @@
 // Keyboard against the thread's real key state: SetKeyboardState stands in for key presses that
 // arrive between two frames.
-#include "input/Keyboard.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "input/Keyboard.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ struct Scenario {
   std::vector<Frame> frames;
 };
 
-class KeyboardScenarioTest : public KeyboardTest,
-                             public ::testing::WithParamInterface<Scenario> {};
+class KeyboardScenarioTest : public KeyboardTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(KeyboardScenarioTest, FramesSeeTheStateAtEachPoll) {
   const Scenario& scenario = GetParam();
@@ -83,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"ToggledOnlyIsNotDown", VK_CAPITAL, {{{kToggled}, false, false}}},
         Scenario{"DownAndToggled", VK_CAPITAL, {{{kDown | kToggled}, true, true}}},
         Scenario{"HighestKeyCode", 0xFF, {{{kDown}, true, true}, {{kDown}, true, false}}}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Scenario>& testCase) { return testCase.param.name; });
 
 TEST_F(KeyboardTest, KeysAreIndependent) {
   setKeyState('A', kDown);

@@ -1,11 +1,11 @@
 // Mouse against the real window system: raw-input registration on real windows, the thread's
 // key state for the buttons (SetKeyboardState), and window messages handed in directly.
-#include "input/Mouse.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+#include "input/Mouse.h"
 
 namespace {
 
@@ -40,7 +40,9 @@ WPARAM wheelWParam(short delta, WORD keyFlags = 0) {
   return (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16) | keyFlags;
 }
 
-LPARAM pointLParam(WORD x, WORD y) { return static_cast<LPARAM>((static_cast<DWORD>(y) << 16) | x); }
+LPARAM pointLParam(WORD x, WORD y) {
+  return static_cast<LPARAM>((static_cast<DWORD>(y) << 16) | x);
+}
 
 // Each test starts attached to a hidden window, with no buttons held and no wheel movement
 // pending; the object itself lives for the whole process.
@@ -66,8 +68,8 @@ class MouseTest : public ::testing::Test {
   }
 
   static HWND createWindow() {
-    return CreateWindowExA(0, kClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(0, kClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
   }
 
   void SetUp() override {
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{-8.0f, 4.0f}, {0.0f, 0.0f}},
                       // (-6.4, 3.2) then (-6.4 + -1.28) / 2, (3.2 + 0.64) / 2
                       {{-3.2000008f, 1.6000004f}, {-3.8400009f, 1.9200004f}}}),
-    [](const ::testing::TestParamInfo<SmoothingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SmoothingCase>& testCase) { return testCase.param.name; });
 
 TEST_F(MouseTest, ConstantMoveIsExactFromTheEleventhMessage) {
   for (int i = 1; i <= 10; ++i) smooth(5.0f, -5.0f);
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         WheelCase{"BackAndForth", {wheelWParam(120), wheelWParam(-120)}, 0.0f},
         WheelCase{"KeyFlagsInTheLowWordIgnored", {wheelWParam(120, 0x0009)}, 1.0f},
         WheelCase{"FineDeltas", {wheelWParam(1), wheelWParam(1), wheelWParam(1)}, 0.025f}),
-    [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WheelCase>& testCase) { return testCase.param.name; });
 
 struct CursorCase {
   const char* name;
@@ -262,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"LeftOfTheClientArea", pointLParam(0xFFFF, 7), -1, 7},
                       CursorCase{"AboveTheClientArea", pointLParam(300, 0xFFF6), 300, -10},
                       CursorCase{"Extremes", pointLParam(0x7FFF, 0x8000), 32767, -32768}),
-    [](const ::testing::TestParamInfo<CursorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CursorCase>& testCase) { return testCase.param.name; });
 
 TEST_F(MouseTest, OtherMessagesChangeNothing) {
   mouse.handleMessage(WM_MOUSEMOVE, 0, pointLParam(5, 6));
@@ -306,7 +308,9 @@ TEST_P(MouseButtonTest, HeldOverPollsWentDownOnlyInTheFirst) {
   }
   // Only this button.
   for (Mouse::Button other : {Mouse::LeftButton, Mouse::RightButton, Mouse::MiddleButton}) {
-    if (other != c.button) EXPECT_FALSE(mouse.isButtonDown(other));
+    if (other != c.button) {
+      EXPECT_FALSE(mouse.isButtonDown(other));
+    }
   }
   setKeyState({});
   mouse.poll();
@@ -332,12 +336,13 @@ TEST_P(MouseButtonTest, AttachClearsBothSnapshots) {
   EXPECT_TRUE(mouse.buttonWentDown(GetParam().button));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, MouseButtonTest,
-    ::testing::Values(ButtonCase{Mouse::LeftButton, VK_LBUTTON, "Left"},
-                      ButtonCase{Mouse::RightButton, VK_RBUTTON, "Right"},
-                      ButtonCase{Mouse::MiddleButton, VK_MBUTTON, "Middle"}),
-    [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Buttons, MouseButtonTest,
+                         ::testing::Values(ButtonCase{Mouse::LeftButton, VK_LBUTTON, "Left"},
+                                           ButtonCase{Mouse::RightButton, VK_RBUTTON, "Right"},
+                                           ButtonCase{Mouse::MiddleButton, VK_MBUTTON, "Middle"}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& testCase) {
+                           return testCase.param.name;
+                         });
 
 #ifdef _WIN32
 // Real raw input: movement injected with SendInput reaches the foreground window as WM_INPUT,
@@ -359,6 +364,7 @@ class MouseRawInputTest : public MouseTest {
 
   void TearDown() override {
     MouseTest::TearDown();
+    ShowWindow(m_shown, SW_HIDE);
     DestroyWindow(m_shown);
   }
 

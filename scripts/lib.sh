@@ -1,0 +1,122 @@
+# Shared helpers for the project's scripts: source it, don't run it.
+#
+#   orlumen_log / orlumen_die            messages on standard error
+#   orlumen_on_exit <command>            run <command> when the script exits (last in, first out)
+#   orlumen_xvfb_start                   a private Xvfb on a free display; exports DISPLAY
+#   orlumen_wine_env                     exports WINEPREFIX and WINEDEBUG, finds the loader
+#   orlumen_wine_up                      keeps a wineserver up for the prefix until exit
+#   orlumen_build_dir <preset>           where a preset builds (ORLUMEN_BUILD_PREFIX moves it)
+#
+# Environment that changes them:
+#   ORLUMEN_WINEPREFIX    the Wine prefix (default ~/.cache/orlumen/wine)
+#   ORLUMEN_BUILD_PREFIX  prepended to the preset name to give the build directory
+#                         (default <repo>/build/, so the presets' own build/<preset>)
+#   ORLUMEN_XVFB_SCREEN   the virtual screen (default 1920x1080x24)
+
+ORLUMEN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export ORLUMEN_ROOT
+
+orlumen_log() { printf '==> %s\n' "$*" >&2; }
+orlumen_die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Seconds since the epoch with a fraction, for phase timings.
+orlumen_now() { date +%s.%N; }
+orlumen_elapsed() { awk -v a="$1" -v b="$(orlumen_now)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# --- Clean-up on exit ----------------------------------------------------------------------------
+# One EXIT trap runs every registered command, newest first, so a display outlives the programs
+# that were started on it. INT and TERM go through the same path.
+_orlumen_cleanups=()
+
+_orlumen_run_cleanups() {
+  local i
+  for ((i = ${#_orlumen_cleanups[@]} - 1; i >= 0; i--)); do
+    eval "${_orlumen_cleanups[i]}" || true
+  done
+  _orlumen_cleanups=()
+}
+
+orlumen_on_exit() {
+  if ((${#_orlumen_cleanups[@]} == 0)); then
+    trap _orlumen_run_cleanups EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+  fi
+  _orlumen_cleanups+=("$1")
+}
+
+# --- Build directories ---------------------------------------------------------------------------
+orlumen_build_dir() { printf '%s%s\n' "${ORLUMEN_BUILD_PREFIX:-$ORLUMEN_ROOT/build/}" "$1"; }
+
+# --- Virtual display -----------------------------------------------------------------------------
+# Starts Xvfb on the first display number from 90 up that nobody holds, waits until it answers
+# and exports DISPLAY. Two scripts starting at once may pick the same number: the loser's Xvfb
+# exits at once and it moves on to the next one.
+orlumen_xvfb_start() {
+  command -v Xvfb >/dev/null || orlumen_die "Xvfb is missing (run scripts/setup.sh)"
+  local n pid log tries
+  log="$(mktemp /tmp/orlumen-xvfb.XXXXXX)"
+  for ((n = 90; n < 190; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 "${ORLUMEN_XVFB_SCREEN:-1920x1080x24}" +extension GLX -nolisten tcp \
+      -noreset </dev/null >"$log" 2>&1 &
+    pid=$!
+    for ((tries = 0; tries < 100; tries++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        ORLUMEN_XVFB_PID=$pid
+        orlumen_on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f '$log'"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  cat "$log" >&2
+  rm -f "$log"
+  orlumen_die "could not start Xvfb on any display from :90 to :189"
+}
+
+# Gives the caller a display: the one in DISPLAY when it answers, else a private Xvfb.
+orlumen_display_ensure() {
+  if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+    return 0
+  fi
+  orlumen_xvfb_start
+}
+
+# --- Wine ----------------------------------------------------------------------------------------
+# Debian's wine64 package has the loader only in /usr/lib/wine; the wine package adds wrappers to
+# /usr/bin.
+orlumen_wine_env() {
+  export WINEPREFIX="${ORLUMEN_WINEPREFIX:-${HOME:-/root}/.cache/orlumen/wine}"
+  export WINEDEBUG="${WINEDEBUG:--all}"
+  local c
+  ORLUMEN_WINE=""
+  for c in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
+    if [[ -n "$c" && -x "$c" ]]; then ORLUMEN_WINE="$c"; break; fi
+  done
+  ORLUMEN_WINESERVER=""
+  for c in /usr/lib/wine/wineserver "$(command -v wineserver || true)"; do
+    if [[ -n "$c" && -x "$c" ]]; then ORLUMEN_WINESERVER="$c"; break; fi
+  done
+  [[ -n "$ORLUMEN_WINE" && -n "$ORLUMEN_WINESERVER" ]] ||
+    orlumen_die "Wine is missing (run scripts/setup.sh)"
+}
+
+# Keeps a wineserver up for the prefix so that each program starts in well under a second, and
+# starts the prefix's services with their output on /dev/null. The first Wine process after a
+# server start launches services.exe and friends; they inherit that process's standard output, and
+# a caller reading it to the end (CTest's test discovery does) would wait for them until its
+# timeout. A server that was already running is left alone; one started here is stopped at exit.
+orlumen_wine_up() {
+  orlumen_wine_env
+  [[ -f "$WINEPREFIX/system.reg" ]] ||
+    orlumen_die "no Wine prefix in $WINEPREFIX (run scripts/setup.sh)"
+  if "$ORLUMEN_WINESERVER" -p </dev/null >/dev/null 2>&1; then
+    orlumen_on_exit "'$ORLUMEN_WINESERVER' -k 2>/dev/null; '$ORLUMEN_WINESERVER' -w 2>/dev/null"
+  fi
+  "$ORLUMEN_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+}

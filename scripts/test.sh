@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Builds Orlumen in every preset and runs every test: the Windows build under Wine, the native
+# build, and the native build under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, all on a private virtual display. Exits non-zero when anything fails.
+#
+#   scripts/test.sh [--preset NAME]... [--skip-setup] [-j JOBS]
+#
+#   --preset NAME   only this preset (windows, linux, linux-asan); may be repeated
+#   --skip-setup    do not check the packages and the Wine prefix first
+#   -j JOBS         parallel compile jobs (default: the number of processors)
+#
+# Build directories are the presets' build/<preset>; ORLUMEN_BUILD_PREFIX=/some/dir/ moves them
+# to /some/dir/<preset>. ORLUMEN_CTEST_JOBS sets the number of tests run at once (default 4).
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+presets=()
+setup=1
+jobs="$(nproc)"
+while (($# > 0)); do
+  case "$1" in
+    --preset) presets+=("${2:?--preset needs a name}"); shift 2 ;;
+    --preset=*) presets+=("${1#--preset=}"); shift ;;
+    --skip-setup) setup=0; shift ;;
+    -j) jobs="${2:?-j needs a number}"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
+    -h | --help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) orlumen_die "unknown option: $1 (see --help)" ;;
+  esac
+done
+((${#presets[@]} > 0)) || presets=(windows linux linux-asan)
+for p in "${presets[@]}"; do
+  case "$p" in windows | linux | linux-asan) ;; *) orlumen_die "unknown preset: $p" ;; esac
+done
+ctest_jobs="${ORLUMEN_CTEST_JOBS:-4}"
+cd "$ORLUMEN_ROOT"
+
+# --- Bookkeeping for the summary -----------------------------------------------------------------
+summary=()   # "phase|status|seconds"
+failures=0
+total_passed=0
+total_failed=0
+total_skipped=0
+
+record() { summary+=("$1|$2|$3"); [[ "$2" == ok* ]] || failures=$((failures + 1)); }
+
+print_summary() {
+  local line phase status secs
+  printf '\n%-34s %-22s %8s\n' "phase" "status" "seconds"
+  printf '%-34s %-22s %8s\n' "----------------------------------" "----------------------" "--------"
+  for line in "${summary[@]}"; do
+    IFS='|' read -r phase status secs <<<"$line"
+    printf '%-34s %-22s %8s\n' "$phase" "$status" "$secs"
+  done
+  printf '%-34s %-22s %8s\n\n' "all" "$( ((failures == 0)) && echo ok || echo "FAILED ($failures)")" \
+    "$(orlumen_elapsed "$start")"
+  local skipped=""
+  ((total_skipped > 0)) && skipped=", $total_skipped skipped"
+  printf 'Total: %d passed, %d failed%s\n' "$total_passed" "$total_failed" "$skipped"
+}
+
+start=$(orlumen_now)
+
+# --- Set-up --------------------------------------------------------------------------------------
+if ((setup)); then
+  t=$(orlumen_now)
+  if ! "$ORLUMEN_ROOT/scripts/setup.sh"; then
+    record "setup" "FAILED" "$(orlumen_elapsed "$t")"
+    print_summary
+    exit 1
+  fi
+  record "setup (packages, Wine prefix)" "ok" "$(orlumen_elapsed "$t")"
+fi
+
+# --- Builds --------------------------------------------------------------------------------------
+declare -A built=()
+for p in "${presets[@]}"; do
+  dir="$(orlumen_build_dir "$p")"
+  log="$dir.log"
+  mkdir -p "$(dirname "$dir")"
+  t=$(orlumen_now)
+  orlumen_log "$p: configure and build in $dir (log: $log)"
+  if { cmake --preset "$p" -B "$dir" && cmake --build "$dir" -j "$jobs"; } >"$log" 2>&1; then
+    built[$p]=1
+    record "$p: configure + build" "ok" "$(orlumen_elapsed "$t")"
+  else
+    # The first error is what matters; the tail shows where the build stopped.
+    grep -m 20 -E 'error|Error|CMake Error' "$log" >&2 || true
+    echo "..." >&2
+    tail -n 30 "$log" >&2
+    record "$p: configure + build" "FAILED" "$(orlumen_elapsed "$t")"
+  fi
+done
+
+# --- The Windows executables must be 64-bit PE files ---------------------------------------------
+if [[ -n "${built[windows]:-}" ]]; then
+  t=$(orlumen_now)
+  dir="$(orlumen_build_dir windows)"
+  n=0 bad=0
+  for exe in "$dir"/bin/*.exe; do
+    [[ -e "$exe" ]] || continue
+    n=$((n + 1))
+    if ! file -b "$exe" | grep -q '^PE32+ executable .*x86-64'; then
+      echo "not a 64-bit PE file: $exe: $(file -b "$exe")" >&2
+      bad=$((bad + 1))
+    fi
+  done
+  if ((n > 0 && bad == 0)); then
+    record "windows: $n .exe are PE32+ x86-64" "ok" "$(orlumen_elapsed "$t")"
+  else
+    record "windows: PE32+ x86-64 check" "FAILED ($bad of $n)" "$(orlumen_elapsed "$t")"
+  fi
+fi
+
+# --- Tests ---------------------------------------------------------------------------------------
+# One virtual display for all of them; tests that need one of their own start it themselves.
+orlumen_xvfb_start
+orlumen_log "tests run on DISPLAY=$DISPLAY"
+
+run_ctest() { # preset, then extra environment assignments
+  local p="$1" dir out t rc line failed total passed skipped
+  shift
+  dir="$(orlumen_build_dir "$p")"
+  out="$dir/ctest.out"
+  t=$(orlumen_now)
+  orlumen_log "$p: ctest"
+  env "$@" ctest --preset "$p" --test-dir "$dir" -j "$ctest_jobs" --no-tests=error 2>&1 |
+    tee "$out"
+  rc=${PIPESTATUS[0]}
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)"
+  if [[ -n "$line" ]]; then
+    failed="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")"
+    total="$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")"
+  else
+    failed=0 total=0
+  fi
+  skipped="$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$out" || true)"
+  passed=$((total - failed - skipped))
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failed))
+  total_skipped=$((total_skipped + skipped))
+  if ((rc == 0)); then
+    record "$p: tests" "ok $passed/$total" "$(orlumen_elapsed "$t")"
+  else
+    record "$p: tests" "FAILED $failed/$total" "$(orlumen_elapsed "$t")"
+  fi
+}
+
+for p in "${presets[@]}"; do
+  if [[ -z "${built[$p]:-}" ]]; then
+    record "$p: tests" "NOT RUN (build failed)" "0.0"
+    continue
+  fi
+  case "$p" in
+    windows)
+      orlumen_wine_up
+      run_ctest windows WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" DISPLAY="$DISPLAY"
+      ;;
+    linux)
+      run_ctest linux DISPLAY="$DISPLAY"
+      ;;
+    linux-asan)
+      # Leaks in the system's own libraries (Mesa, Xlib) are theirs; lsan.supp names only those.
+      run_ctest linux-asan DISPLAY="$DISPLAY" \
+        ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+        LSAN_OPTIONS="suppressions=$ORLUMEN_ROOT/scripts/lsan.supp:print_suppressions=0"
+      ;;
+  esac
+done
+
+print_summary
+((failures == 0))

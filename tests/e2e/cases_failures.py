@@ -1,0 +1,130 @@
+"""Broken data files: the program shows its error in a message box instead of a window, and ends
+with exit code 1 once the box is dismissed."""
+
+import os
+import re
+import time
+
+import expect
+from case import E2ECase
+from xsession import poll
+
+VERTEX = ("Shaders", "phong_dir.vert")
+FRAGMENT = ("Shaders", "phong_dir.frag")
+TEXTURE = ("Textures", "classic_floor_tile_diffuse.jpg")
+
+
+def remove_texture(content):
+    os.remove(os.path.join(content, *TEXTURE))
+
+
+def break_vertex_shader(content):
+    """Puts a statement that is not GLSL right after the #version line."""
+    path = os.path.join(content, *VERTEX)
+    with open(path, "rb") as f:
+        source = f.read()
+    first, newline, rest = source.partition(b"\n")
+    bad = b"this is not GLSL;\n"
+    if first.lstrip().startswith(b"#version"):
+        source = first + newline + bad + rest
+    else:
+        source = bad + source
+    with open(path, "wb") as f:
+        f.write(source)
+
+
+def unlinkable_shaders(content):
+    """Two shaders that compile on their own, but the fragment shader reads a varying that the
+    vertex shader never writes."""
+    with open(os.path.join(content, *VERTEX), "w") as f:
+        f.write("#version 150\n"
+                "in vec3 VertexPosition;\n"
+                "void main() { gl_Position = vec4(VertexPosition, 1.0); }\n")
+    with open(os.path.join(content, *FRAGMENT), "w") as f:
+        f.write("#version 150\n"
+                "in vec3 NeverWritten;\n"
+                "out vec4 FragColor;\n"
+                "void main() { FragColor = vec4(NeverWritten, 1.0); }\n")
+
+
+class FailureCases(E2ECase):
+    def run_to_message_box(self, prepare):
+        """Starts the program with altered data, waits for its message box while making sure the
+        main window never shows, dismisses the box with Return and expects exit code 1.
+        Returns the texts of the message boxes it showed."""
+        run = self.start(prepare=prepare)
+        caption = "^%s$" % re.escape(expect.MESSAGE_BOX_CAPTION)
+        main = "^%s$" % re.escape(expect.WINDOW_TITLE)
+
+        def main_window_hidden():
+            if self.display.search(main):
+                self.fail("the window %r became visible although start-up failed"
+                          % expect.WINDOW_TITLE)
+
+        def probe():
+            main_window_hidden()
+            boxes = self.display.search(caption)
+            if boxes:
+                return boxes
+            if not run.running():
+                self.fail("the program ended with exit code %d without a message box captioned %r"
+                          % (run.process.returncode, expect.MESSAGE_BOX_CAPTION))
+            return None
+
+        boxes = poll("a message box captioned %r" % expect.MESSAGE_BOX_CAPTION, probe,
+                     self.timeout(10, wine=30))
+        self.assertEqual(len(boxes), 1, "message boxes on the screen")
+        deadline = time.monotonic() + 0.5  # and the window stays hidden while the box is up
+        while time.monotonic() < deadline:
+            main_window_hidden()
+            time.sleep(0.05)
+        self.screenshot()
+
+        self.display.press("Return")
+        self.expect_exit(run, 1, within=5)
+        self.assertEqual(self.display.search(caption), [], "the message box outlived the program")
+        return run.message_box_texts()
+
+    def assert_message(self, texts, prefix, exact):
+        self.assertTrue(texts, "no message box text was reported on standard error")
+        if self.program.under_wine:
+            self.assertEqual(len(texts), 1, "message boxes shown: %r" % texts)
+            text, complete = texts[0]
+            if exact:
+                self.assertEqual(text, prefix, "message box text")
+                self.assertTrue(complete, "message box text %r was cut short" % text)
+                return
+            self.assertTrue(text.startswith(prefix),
+                            "message box text %r should begin with %r" % (text, prefix))
+            if complete:
+                self.assertNotEqual(text[len(prefix):].strip(), "",
+                                    "message box text %r lacks the driver's info log" % text)
+        else:
+            err = texts[0][0]
+            at = err.find(prefix)
+            self.assertGreaterEqual(at, 0, "standard error %r should show the message box text %r"
+                                    % (err, prefix))
+            rest = err[at + len(prefix):]
+            if exact:
+                self.assertTrue(rest == "" or rest.startswith("\n"),
+                                "message box text continues after %r: %r" % (prefix, rest))
+            else:
+                self.assertNotEqual(rest.strip(), "", "the message %r lacks the driver's info log"
+                                    % err)
+
+    def test_missing_texture(self):
+        texts = self.run_to_message_box(remove_texture)
+        self.assert_message(texts, expect.texture_failure(), exact=True)
+
+    def test_vertex_shader_syntax_error(self):
+        texts = self.run_to_message_box(break_vertex_shader)
+        self.assert_message(
+            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
+            exact=False)
+
+    def test_shaders_do_not_link(self):
+        texts = self.run_to_message_box(unlinkable_shaders)
+        self.assert_message(
+            texts, expect.link_failure_prefix(self.program.content_path(*VERTEX),
+                                              self.program.content_path(*FRAGMENT)),
+            exact=False)

@@ -1,0 +1,105 @@
+"""The native window under a standard window manager (Debian's openbox, stock configuration):
+framed, centred, of fixed size, full screen without a frame, and closed by the manager."""
+
+import re
+import shutil
+import time
+
+import expect
+from case import E2ECase
+from cases_window import check_windowed_geometry
+from image import Rect
+from xsession import E2EError, poll
+
+
+def frame_extents(display, wid):
+    """(left, right, top, bottom) from _NET_FRAME_EXTENTS, or None when it is not set."""
+    value = display.property(wid, "_NET_FRAME_EXTENTS")
+    return tuple(int(v) for v in value.split(",")) if value else None
+
+
+class WindowManagerCases(E2ECase):
+    window_manager = "openbox"
+    native_only = True
+
+    def started(self):
+        run = self.start()
+        wid = self.wait_for_window(run)
+        # The manager reparents and frames the window after it is mapped.
+        poll("openbox to frame the window", lambda: frame_extents(self.display, wid),
+             self.timeout(5))
+        return run, wid
+
+    def test_geometry(self):
+        _, wid = self.started()
+        left, right, top, bottom = frame_extents(self.display, wid)
+        self.assertGreater(top, 0, "a title bar above the client area")
+        check_windowed_geometry(self, wid, self.display.screen_size())
+
+    def test_fixed_size(self):
+        _, wid = self.started()
+        client = self.client_rect(wid)
+        hints = self.display.property(wid, "WM_NORMAL_HINTS") or ""
+        minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
+        maximum = re.search(r"maximum size: (\d+) by (\d+)", hints)
+        self.assertTrue(minimum and maximum, "WM_NORMAL_HINTS without a minimum and maximum "
+                        "size: %r" % hints)
+        self.assertEqual((int(minimum.group(1)), int(minimum.group(2))), (client.w, client.h),
+                         "minimum size in WM_NORMAL_HINTS")
+        self.assertEqual((int(maximum.group(1)), int(maximum.group(2))), (client.w, client.h),
+                         "maximum size in WM_NORMAL_HINTS")
+        actions = self.display.property(wid, "_NET_WM_ALLOWED_ACTIONS") or ""
+        for forbidden in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                          "_NET_WM_ACTION_RESIZE"):
+            self.assertNotIn(forbidden, actions, "allowed actions")
+        for allowed in ("_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"):
+            self.assertIn(allowed, actions, "allowed actions")
+
+    def test_full_screen(self):
+        _, wid = self.started()
+        windowed = self.client_rect(wid)
+        extents = frame_extents(self.display, wid)
+        screen_w, screen_h = self.display.screen_size()
+        full = Rect(0, 0, screen_w, screen_h)
+
+        self.display.press("Alt_L", "Return")
+        self.wait_for(wid, lambda: self.client_rect(wid) == full,
+                      "the client area to cover the screen")
+        self.wait_for(wid, lambda: frame_extents(self.display, wid) in (None, (0, 0, 0, 0)),
+                      "the frame to go in full screen")
+        shot = self.wait_for_frame(full)
+        self.assertEqual(shot.run_extent(screen_w // 8, screen_h // 8, expect.CLEAR_COLOUR,
+                                         expect.CLEAR_TOLERANCE), (0, 0, screen_w, screen_h),
+                         "the clear colour covers the screen: no frame, no title bar")
+
+        self.display.press("Alt_L", "Return")
+        self.wait_for(wid, lambda: self.client_rect(wid) == windowed, "the window to come back")
+        self.wait_for(wid, lambda: frame_extents(self.display, wid) == extents,
+                      "the frame to come back")
+        self.wait_for_frame(windowed)
+
+    def wait_for(self, wid, condition, what):
+        try:
+            poll(what, lambda: True if condition() else None, self.timeout(5))
+        except E2EError as error:
+            self.fail("%s (client area now %r, frame extents %s)"
+                      % (error, self.client_rect(wid), frame_extents(self.display, wid)))
+
+    def test_close_by_window_manager(self):
+        if shutil.which("wmctrl") is None:
+            self.fail("wmctrl is not installed (Debian package wmctrl)")
+        run, wid = self.started()
+        # _NET_CLOSE_WINDOW to the manager, which asks the program through WM_DELETE_WINDOW.
+        self.display.run("wmctrl", "-i", "-c", hex(wid))
+        self.expect_exit(run, 0, within=5)
+
+    def test_space_and_escape(self):
+        run, wid = self.started()
+        client = self.client_rect(wid)
+        self.wait_for_frame(client)
+        self.assert_turning(client, "before Space")
+        self.display.press("space")
+        time.sleep(0.2)
+        self.assert_still(client, "after Space")
+        self.display.press("Escape")
+        self.expect_exit(run, 0, within=5)

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""End-to-end cases for Orlumen: run the real program, press its keys through XTEST, look at its
+windows and its pixels, check its exit code.
+
+  e2e.py --program build/linux/bin/orlumen [CASE...]
+  e2e.py --program build/windows/bin/orlumen.exe --wine /usr/lib/wine/wine64 [CASE...]
+  e2e.py --list [--wine WINE]        the cases, one a line, with the display each one needs
+
+Cases run on the X display in DISPLAY (a private Xvfb when it is unset), except those that ask
+for a display of their own (a window manager, another screen size). Under Wine the usual
+WINEPREFIX applies. Evidence of a failure (screenshots, window tree, the program's output) goes
+to --artifacts, by default e2e-artifacts/ beside the program's bin/ directory."""
+
+import argparse
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cases_failures  # noqa: E402
+import cases_keys  # noqa: E402
+import cases_window  # noqa: E402
+import cases_wm  # noqa: E402
+from case import Config, E2ECase, case_name  # noqa: E402
+from program import ProgramUnderTest  # noqa: E402
+
+MODULES = (cases_window, cases_keys, cases_failures, cases_wm)
+
+
+def all_cases():
+    """(name, test, class) for every case, in file order."""
+    found = []
+    loader = unittest.TestLoader()
+    loader.sortTestMethodsUsing = None
+    for module in MODULES:
+        for test in loader.loadTestsFromModule(module):
+            for case in (test if isinstance(test, unittest.TestSuite) else [test]):
+                if isinstance(case, E2ECase):
+                    found.append((case_name(case), case, type(case)))
+    return found
+
+
+def display_need(cls):
+    if cls.window_manager:
+        return "own-display-wm"
+    return "own-display" if cls.private_screen else "shared-display"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", help="the orlumen executable")
+    parser.add_argument("--wine", help="run the program through this Wine loader")
+    parser.add_argument("--content", help="the Content/ directory (default: beside the program)")
+    parser.add_argument("--artifacts", help="where failure evidence goes")
+    parser.add_argument("--list", action="store_true", help="list the cases and exit")
+    parser.add_argument("cases", nargs="*", help="case names (default: all)")
+    args = parser.parse_args()
+
+    cases = all_cases()
+    if args.list:
+        for name, _, cls in cases:
+            if not (cls.native_only and args.wine):
+                print("%s %s" % (name, display_need(cls)))
+        return 0
+    if not args.program:
+        parser.error("--program is required")
+
+    Config.program = ProgramUnderTest(args.program, wine=args.wine, content=args.content)
+    Config.artifacts = os.path.abspath(args.artifacts or os.path.join(
+        os.path.dirname(os.path.dirname(Config.program.path)), "e2e-artifacts"))
+
+    by_name = {name: case for name, case, _ in cases}
+    unknown = [name for name in args.cases if name not in by_name]
+    if unknown:
+        parser.error("unknown case(s): %s (see --list)" % ", ".join(unknown))
+    suite = unittest.TestSuite(by_name[name] for name in args.cases) if args.cases else \
+        unittest.TestSuite(case for _, case, _ in cases)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

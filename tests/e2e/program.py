@@ -1,0 +1,136 @@
+"""The program under test: the native executable, or the Windows one under Wine. Started in a
+directory of its own that holds a copy of Content/, with its output kept in files, and always
+killed with everything it started when a case ends."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+
+from xsession import E2EError
+
+
+class ProgramUnderTest:
+    def __init__(self, path, wine=None, content=None):
+        self.path = os.path.abspath(path)
+        self.wine = wine
+        self.content = os.path.abspath(content or os.path.join(os.path.dirname(self.path), "Content"))
+
+    @property
+    def under_wine(self):
+        return self.wine is not None
+
+    @property
+    def kind(self):
+        return "Windows program under Wine" if self.under_wine else "native program"
+
+    def content_path(self, *parts):
+        """A data path as the program spells it in its messages."""
+        return ("\\" if self.under_wine else "/").join(("Content",) + parts)
+
+    def check_present(self):
+        missing = [p for p in (self.path, self.content) if not os.path.exists(p)]
+        if missing:
+            raise E2EError("not built: %s" % ", ".join(missing))
+        if self.under_wine and not os.access(self.wine, os.X_OK):
+            raise E2EError("no Wine loader at %s" % self.wine)
+
+
+def copy_content(program, directory):
+    """Copies the program's Content/ into `directory`; returns the copy's path."""
+    target = os.path.join(directory, "Content")
+    shutil.copytree(program.content, target)
+    return target
+
+
+class Run:
+    """One run of the program. Its process is the leader of a process group of its own, so that
+    kill() also ends whatever it started."""
+
+    def __init__(self, program, display, cwd, log_dir, name="program"):
+        self.program = program
+        self.stdout_path = os.path.join(log_dir, name + ".stdout")
+        self.stderr_path = os.path.join(log_dir, name + ".stderr")
+        env = dict(display.env)
+        if program.under_wine:
+            # Message boxes print their text on standard error; everything else stays quiet.
+            env["WINEDEBUG"] = "-all,+msgbox"
+            command = [program.wine, program.path]
+        else:
+            command = [program.path]
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=err, start_new_session=True)
+        self.started = time.monotonic()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def exit_code(self, timeout):
+        """Waits for the program to end by itself; raises E2EError if it does not in time."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise E2EError("the program was still running %.1f s later" % timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
+        else:
+            try:  # children that outlived the program
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
+
+    def output_tail(self, lines=15):
+        text = self.stderr().rstrip("\n").split("\n")
+        return "\n".join("    " + line for line in text[-lines:]) if text != [""] else "    (empty)"
+
+    def message_box_texts(self):
+        """The texts of the message boxes the program showed, as (text, complete) pairs.
+
+        Under Wine, WINEDEBUG=+msgbox prints each one as an escaped wide-string literal on a
+        line with MSGBOX_OnInit (cut short after a few hundred characters and marked "...").
+        The native message box prints its text on standard error as it is, so there the whole
+        of standard error stands for it."""
+        err = self.stderr()
+        if not self.program.under_wine:
+            return [(err, True)] if err else []
+        texts = []
+        for m in re.finditer(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?', err):
+            texts.append((_unescape_debugstr(m.group(1)), m.group(2) is None))
+        return texts
+
+
+_ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
+
+
+def _unescape_debugstr(literal):
+    out, i = [], 0
+    while i < len(literal):
+        c = literal[i]
+        if c != "\\":
+            out.append(c)
+            i += 1
+            continue
+        nxt = literal[i + 1]
+        if nxt in _ESCAPES:
+            out.append(_ESCAPES[nxt])
+            i += 2
+        elif re.match(r"[0-9a-fA-F]{4}", literal[i + 1:i + 5]):  # any other character: \XXXX
+            out.append(chr(int(literal[i + 1:i + 5], 16)))
+            i += 5
+        else:
+            out.append(nxt)
+            i += 2
+    return "".join(out)

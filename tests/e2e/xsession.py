@@ -1,0 +1,243 @@
+"""The X display the program runs on, seen and driven from outside: windows found by name, their
+geometry and properties (xdotool, xwininfo, xprop), screenshots (import), real key presses
+through XTEST (xdotool), and private X servers with or without a window manager."""
+
+import os
+import random
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from image import Image, Rect
+
+
+class E2EError(Exception):
+    """The harness could not do what the case asked (a tool failed, something timed out)."""
+
+
+def poll(what, probe, timeout, interval=0.05):
+    """Calls probe() until it returns something other than None and returns that; raises
+    E2EError naming `what` when `timeout` seconds pass first."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value is not None:
+            return value
+        if time.monotonic() >= deadline:
+            raise E2EError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class WindowInfo:
+    def __init__(self, rect, viewable, border):
+        self.rect, self.viewable, self.border = rect, viewable, border
+
+    def __repr__(self):
+        return "%r%s" % (self.rect, "" if self.viewable else " (not viewable)")
+
+
+class Display:
+    """One X display, addressed by name (":43")."""
+
+    def __init__(self, name):
+        self.name = name
+        self.env = dict(os.environ, DISPLAY=name)
+        self._held = []
+
+    def run(self, *args, timeout=10, check=True):
+        try:
+            done = subprocess.run(args, env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise E2EError("%s did not finish within %d s" % (" ".join(args), timeout))
+        if check and done.returncode != 0:
+            raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                   done.stderr.decode(errors="replace").strip()))
+        return done.stdout.decode(errors="replace")
+
+    # --- windows ---------------------------------------------------------------------------------
+
+    def screen_size(self):
+        info = self.run("xwininfo", "-root")
+        return (int(re.search(r"Width: (\d+)", info).group(1)),
+                int(re.search(r"Height: (\d+)", info).group(1)))
+
+    def search(self, name_pattern, viewable_only=True):
+        """Ids of the windows whose name matches the regular expression."""
+        args = ["xdotool", "search"] + (["--onlyvisible"] if viewable_only else [])
+        out = self.run(*args, "--name", name_pattern, check=False)
+        return [int(line) for line in out.split() if line.isdigit()]
+
+    def geometry(self, wid):
+        info = self.run("xwininfo", "-id", str(wid))
+
+        def field(label):
+            return int(re.search(label + r":\s+(-?\d+)", info).group(1))
+
+        rect = Rect(field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                    field("Width"), field("Height"))
+        return WindowInfo(rect, "IsViewable" in info, field("Border width"))
+
+    def children(self, wid):
+        """The direct children of a window as (id, absolute rectangle)."""
+        out = self.run("xwininfo", "-children", "-id", str(wid))
+        found = []
+        for m in re.finditer(r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$",
+                             out, re.M):
+            found.append((int(m.group(1), 16),
+                          Rect(int(m.group(4)), int(m.group(5)), int(m.group(2)), int(m.group(3)))))
+        return found
+
+    def tree(self):
+        return self.run("xwininfo", "-root", "-tree", check=False)
+
+    def property(self, wid, name):
+        """The value text of a window property as xprop prints it, or None when it is not set."""
+        target = ["-root"] if wid is None else ["-id", str(wid)]
+        out = self.run("xprop", *target, name, check=False).strip()
+        if not out or "not found" in out or "no such atom" in out:
+            return None
+        _, sep, value = out.partition("=")
+        if sep:
+            return value.strip()
+        _, sep, value = out.partition(":")  # the multi-line form of WM_NORMAL_HINTS
+        return value.strip()
+
+    # --- keyboard ----------------------------------------------------------------------------------
+
+    def key_down(self, *keys):
+        self.run("xdotool", "keydown", *keys)
+        self._held.extend(keys)
+
+    def key_up(self, *keys):
+        self.run("xdotool", "keyup", *keys)
+        for key in keys:
+            if key in self._held:
+                self._held.remove(key)
+
+    def press(self, *keys, hold=0.12):
+        """Presses the keys in order, holds them long enough for a frame's keyboard snapshot to
+        see them, then releases them in reverse order."""
+        for key in keys:
+            self.key_down(key)
+            time.sleep(hold)
+        self.key_up(*reversed(keys))
+
+    def release_all(self):
+        if self._held:
+            self.run("xdotool", "keyup", *reversed(self._held), check=False)
+            self._held = []
+
+    # --- pixels ------------------------------------------------------------------------------------
+
+    def screenshot(self):
+        return Image.from_ppm(_run_bytes(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                                         self.env))
+
+
+def _run_bytes(args, env, timeout=20):
+    try:
+        done = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise E2EError("%s did not finish within %d s" % (" ".join(args), timeout))
+    if done.returncode != 0:
+        raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                               done.stderr.decode(errors="replace").strip()))
+    return done.stdout
+
+
+def _stop(process, grace=2.0):
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=grace)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+
+class PrivateXServer:
+    """An Xvfb of its own on a free display number above 100, for cases that must not share a
+    display (a window manager, an odd screen size)."""
+
+    def __init__(self, width, height, log_path):
+        self.width, self.height, self._log_path = width, height, log_path
+        self.process = None
+        self.display = None
+
+    def start(self):
+        for _ in range(20):
+            number = random.randint(101, 999)
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
+                    "/tmp/.X11-unix/X%d" % number):
+                continue
+            if self._try(number):
+                self.display = Display(":%d" % number)
+                return self.display
+        raise E2EError("could not start a private Xvfb (see %s)" % self._log_path)
+
+    def _try(self, number):
+        read_fd, write_fd = os.pipe()
+        log = open(self._log_path, "ab")
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
+                 "+extension", "GLX", "-nolisten", "tcp", "-displayfd", str(write_fd)],
+                pass_fds=(write_fd,), stdout=log, stderr=log, start_new_session=True)
+        finally:
+            os.close(write_fd)
+            log.close()
+        try:
+            ready, _, _ = select.select([read_fd], [], [], 15)
+            answer = os.read(read_fd, 64) if ready else b""
+        finally:
+            os.close(read_fd)
+        if answer.strip() == str(number).encode():
+            return True
+        _stop(self.process)  # the number was taken after all, or the server failed
+        self.process = None
+        return False
+
+    def stop(self):
+        _stop(self.process)
+        self.process = None
+
+
+class OpenBox:
+    """Debian's openbox on a display, with its stock configuration (an empty configuration home
+    keeps any user's rc.xml out of it)."""
+
+    def __init__(self, display, log_path):
+        self.display, self._log_path = display, log_path
+        self.process = None
+        self._config_home = None
+
+    def start(self, timeout=15):
+        if shutil.which("openbox") is None:
+            raise E2EError("openbox is not installed")
+        self._config_home = tempfile.mkdtemp(prefix="orlumen-e2e-openbox-")
+        env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home)
+        with open(self._log_path, "ab") as log:
+            self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
+                                            stderr=log, start_new_session=True)
+
+        def running():
+            if self.process.poll() is not None:
+                raise E2EError("openbox exited with %d (see %s)" % (self.process.returncode,
+                                                                    self._log_path))
+            return True if self.display.property(None, "_NET_SUPPORTING_WM_CHECK") else None
+
+        poll("openbox to manage the display", running, timeout)
+
+    def stop(self):
+        _stop(self.process)
+        self.process = None
+        if self._config_home:
+            shutil.rmtree(self._config_home, ignore_errors=True)

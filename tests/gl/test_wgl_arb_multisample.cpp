@@ -1,0 +1,124 @@
+// Module WGL_ARB_multisample on the real driver: the substring query over the cached extension
+// strings, and the choice of a multisampled pixel format.
+#include <gtest/gtest.h>
+
+#include "gl/DummyGLWindow.h"
+#include "gl/WGL_ARB_multisample.h"
+#include "gl/gl.h"
+#include "tests/support/ExposedApplication.h"
+
+namespace {
+
+TEST(ExtensionListed, FindsSubstringsWhereTheSetWantsWholeTokens) {
+  // The set first: its own dummy window must not meet the one below.
+  ASSERT_TRUE(isExtensionSupported("WGL_ARB_create_context"));
+  EXPECT_FALSE(isExtensionSupported("WGL_ARB_create"));
+  EXPECT_FALSE(isExtensionSupported("GL_ARB_create_context"));
+
+  DummyGLWindow window = DummyGLWindow();
+  ASSERT_TRUE(createDummyWindow(window));
+  EXPECT_TRUE(isExtensionListed("WGL_ARB_create_context"));
+  EXPECT_TRUE(isExtensionListed("WGL_ARB_create"));  // a prefix of a listed name
+  // No OpenGL extension of this name exists; it is found inside "WGL_ARB_create_context".
+  EXPECT_TRUE(isExtensionListed("GL_ARB_create_context"));
+  EXPECT_TRUE(isExtensionListed("GL_ARB_vertex_buffer_object"));  // the OpenGL string
+  EXPECT_FALSE(isExtensionListed("wgl_arb_create_context"));
+  EXPECT_FALSE(isExtensionListed("GL_NO_such_extension"));
+  destroyDummyWindow(window);
+
+  // The strings were kept: the answers need no context any more.
+  ASSERT_EQ(wglGetCurrentContext(), nullptr);
+  EXPECT_TRUE(isExtensionListed("WGL_ARB_create"));
+  EXPECT_TRUE(isExtensionListed("GL_ARB_vertex_buffer_object"));
+}
+
+// A plain window to try a chosen format on: its legacy context reports the samples.
+class FormatProbe {
+ public:
+  FormatProbe() {
+    WNDCLASSEXA wc = WNDCLASSEXA();
+    wc.cbSize = sizeof(WNDCLASSEXA);
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "OrlumenFormatProbe";
+    RegisterClassExA(&wc);
+    m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, NULL, NULL,
+                             wc.hInstance, NULL);
+    m_hDC = GetDC(m_hWnd);
+  }
+  ~FormatProbe() {
+    if (m_hRC) {
+      wglMakeCurrent(m_hDC, NULL);
+      wglDeleteContext(m_hRC);
+    }
+    ReleaseDC(m_hWnd, m_hDC);
+    DestroyWindow(m_hWnd);
+    UnregisterClassA("OrlumenFormatProbe", GetModuleHandleA(NULL));
+  }
+
+  // The sample count of a context on the format, or -1 when it cannot be used.
+  int samples(int pixelFormat) {
+    PIXELFORMATDESCRIPTOR pfd = PIXELFORMATDESCRIPTOR();
+    pfd.nSize = sizeof(pfd);
+    pfd.nVersion = 1;
+    if (!SetPixelFormat(m_hDC, pixelFormat, &pfd)) return -1;
+    m_hRC = wglCreateContext(m_hDC);
+    if (!m_hRC || !wglMakeCurrent(m_hDC, m_hRC)) return -1;
+    GLint value = -1;
+    glGetIntegerv(GL_SAMPLES, &value);
+    return value;
+  }
+
+ private:
+  HWND m_hWnd = NULL;
+  HDC m_hDC = NULL;
+  HGLRC m_hRC = NULL;
+};
+
+void expectDummyGone() {
+  EXPECT_EQ(wglGetCurrentContext(), nullptr);
+  EXPECT_FALSE(isClassRegistered("DummyGLWindowClass"));
+  EXPECT_FALSE(takeQuitMessage());
+}
+
+// The driver here offers no coverage sampling, and its multisampled formats have 4 samples.
+TEST(MultisamplePixelFormat, BestAvailableIsTheFourSampleFormat) {
+  int pixelFormat = -1;
+  chooseBestMultisamplePixelFormat(pixelFormat);
+  expectDummyGone();
+  ASSERT_GT(pixelFormat, 0);
+  FormatProbe probe;
+  EXPECT_EQ(probe.samples(pixelFormat), 4);
+}
+
+struct RequestCase {
+  const char* name;
+  int samples;
+  int foundSamples;  // 0: no format
+};
+
+class MultisampleRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(MultisampleRequestTest, AsksForExactlyTheRequestedCount) {
+  int pixelFormat = -1;
+  chooseMultisamplePixelFormat(GetParam().samples, pixelFormat);
+  expectDummyGone();
+  if (GetParam().foundSamples == 0) {
+    EXPECT_EQ(pixelFormat, 0);
+  } else {
+    ASSERT_GT(pixelFormat, 0);
+    FormatProbe probe;
+    EXPECT_EQ(probe.samples(pixelFormat), GetParam().foundSamples);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MultisampleRequestTest,
+                         ::testing::Values(RequestCase{"Four", 4, 4}, RequestCase{"Two", 2, 4},
+                                           // No fall-back to a smaller count.
+                                           RequestCase{"Six", 6, 0}, RequestCase{"Sixteen", 16, 0}),
+                         [](const ::testing::TestParamInfo<RequestCase>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace

@@ -1,0 +1,225 @@
+// GL3Application::loadShaderProgram and its helpers against the real driver, on each kind of
+// context the framework can create.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GL3Application.h"
+#include "resources/ShaderLoader.h"
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+class ShaderHost : public GL3Application {
+ public:
+  using GL3Application::getCompileLog;
+  using GL3Application::getLinkLog;
+  using GL3Application::loadShaderProgram;
+  using GL3Application::m_compileLog;
+  using GL3Application::m_linkLog;
+};
+
+const char kGoodVertex[] =
+    "#version 130\n"
+    "in vec3 VertexPosition;\n"
+    "void main() { gl_Position = vec4(VertexPosition, 1.0); }\n";
+const char kGoodFragment[] =
+    "#version 130\n"
+    "out vec4 FragColor;\n"
+    "void main() { FragColor = vec4(1.0); }\n";
+const char kBrokenShader[] =
+    "#version 130\n"
+    "void main() { this is not GLSL; }\n";
+// Reads a varying that kGoodVertex never writes: both compile, the link fails.
+const char kUnfedFragment[] =
+    "#version 130\n"
+    "in vec3 NeverWritten;\n"
+    "out vec4 FragColor;\n"
+    "void main() { FragColor = vec4(NeverWritten, 1.0); }\n";
+
+const char kContentVertex[] = "Content/Shaders/phong_dir.vert";
+const char kContentFragment[] = "Content/Shaders/phong_dir.frag";
+
+// The driver's own log for a source compiled (or linked) apart from the loader.
+std::string compileLogOf(const std::string& source, GLenum type) {
+  const GLuint shader = glCreateShader(type);
+  const GLchar* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  const std::string log = getShaderInfoLog(shader);
+  glDeleteShader(shader);
+  return log;
+}
+
+class ShaderLoaderTest : public ::testing::TestWithParam<GLContextKind> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(m_context.error(), "");
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    m_directory = std::filesystem::path("TestFiles") / name;
+    std::filesystem::create_directories(m_directory);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_directory, ignored);
+  }
+
+  // Writes a file in this test's own directory and returns its relative path.
+  std::string writeFile(const char* name, const std::string& bytes) {
+    const std::string path = (m_directory / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  GLTestContext m_context{GetParam()};
+  ShaderHost m_host;
+  std::filesystem::path m_directory;
+};
+
+TEST_P(ShaderLoaderTest, ContentShadersLinkAndOfferEveryNameTheSceneSets) {
+  const GLuint program = m_host.loadShaderProgram(kContentVertex, kContentFragment);
+  ASSERT_NE(program, 0u) << m_host.getCompileLog() << m_host.getLinkLog();
+  EXPECT_EQ(m_host.getCompileLog(), "");
+  EXPECT_EQ(m_host.getLinkLog(), "");
+
+  for (const char* attribute : {"VertexPosition", "VertexNormal", "VertexTexCoord"}) {
+    EXPECT_GE(glGetAttribLocation(program, attribute), 0) << attribute;
+  }
+  for (const char* uniform :
+       {"ProjectionMatrix", "ViewMatrix", "ModelMatrix", "NormalMatrix", "ColorMapSampler",
+        "DirectionalLight1.direction", "DirectionalLight1.ambient", "DirectionalLight1.diffuse",
+        "DirectionalLight1.specular", "Material1.ambient", "Material1.diffuse",
+        "Material1.specular", "Material1.shininess"}) {
+    EXPECT_GE(glGetUniformLocation(program, uniform), 0) << uniform;
+  }
+  glDeleteProgram(program);
+}
+
+TEST_P(ShaderLoaderTest, SuccessLeavesShadersFlaggedForDeletionAndBothLogsUntouched) {
+  m_host.m_compileLog = "an earlier compile failure";
+  m_host.m_linkLog = "an earlier link failure";
+  const GLuint program = m_host.loadShaderProgram(writeFile("good.vert", kGoodVertex).c_str(),
+                                                  writeFile("good.frag", kGoodFragment).c_str());
+  ASSERT_NE(program, 0u);
+  EXPECT_EQ(m_host.getCompileLog(), "an earlier compile failure");
+  EXPECT_EQ(m_host.getLinkLog(), "an earlier link failure");
+
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  EXPECT_EQ(linked, GL_TRUE);
+  GLuint shaders[2] = {0, 0};
+  GLsizei count = 0;
+  GLTestContext::proc<testgl::GetAttachedShaders>("glGetAttachedShaders")(program, 2, &count,
+                                                                          shaders);
+  ASSERT_EQ(count, 2);
+  for (const GLuint shader : shaders) {
+    GLint flagged = 0;
+    glGetShaderiv(shader, GL_DELETE_STATUS, &flagged);
+    EXPECT_EQ(flagged, GL_TRUE);
+  }
+  glDeleteProgram(program);
+}
+
+TEST_P(ShaderLoaderTest, VertexCompileFailureStopsBeforeTheFragmentShader) {
+  const std::string vertex = writeFile("broken.vert", kBrokenShader);
+  // Broken as well: had the loader gone on, the message would name this file.
+  const std::string fragment = writeFile("broken.frag", kBrokenShader);
+
+  EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), fragment.c_str()), 0u);
+
+  const std::string driverLog = compileLogOf(kBrokenShader, GL_VERTEX_SHADER);
+  EXPECT_NE(driverLog, "");
+  EXPECT_EQ(m_host.getCompileLog(), "Error compiling GLSL vertex shader: '" + vertex +
+                                        "'\n\nShader info log:\n" + driverLog);
+  EXPECT_EQ(m_host.getLinkLog(), "");
+}
+
+TEST_P(ShaderLoaderTest, FragmentCompileFailureNamesTheFragmentFile) {
+  const std::string vertex = writeFile("good.vert", kGoodVertex);
+  const std::string fragment = writeFile("broken.frag", kBrokenShader);
+
+  EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), fragment.c_str()), 0u);
+
+  const std::string driverLog = compileLogOf(kBrokenShader, GL_FRAGMENT_SHADER);
+  EXPECT_NE(driverLog, "");
+  EXPECT_EQ(m_host.getCompileLog(), "Error compiling GLSL fragment shader: '" + fragment +
+                                        "'\n\nShader info log:\n" + driverLog);
+  EXPECT_EQ(m_host.getLinkLog(), "");
+}
+
+TEST_P(ShaderLoaderTest, LinkFailureNamesBothFilesAndEndsWithTheProgramLog) {
+  const std::string vertex = writeFile("good.vert", kGoodVertex);
+  const std::string fragment = writeFile("unfed.frag", kUnfedFragment);
+
+  EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), fragment.c_str()), 0u);
+
+  const std::string expectedStart =
+      "Error linking GLSL shaders into a shader program.\n"
+      "GLSL vertex shader: '" +
+      vertex +
+      "'\n"
+      "GLSL fragment shader: '" +
+      fragment + "'\n\nProgram info log:\n";
+  const std::string linkLog = m_host.getLinkLog();
+  ASSERT_EQ(linkLog.compare(0, expectedStart.size(), expectedStart), 0) << linkLog;
+  const std::string driverLog = linkLog.substr(expectedStart.size());
+  EXPECT_NE(driverLog, "");
+  EXPECT_NE(driverLog.back(), '\n') << "no line feed of the loader's own after the log";
+  EXPECT_EQ(m_host.getCompileLog(), "");
+}
+
+TEST_P(ShaderLoaderTest, MissingVertexFileFailsNamingIt) {
+  const std::string vertex = (m_directory / "missing.vert").string();
+  const std::string fragment = writeFile("good.frag", kGoodFragment);
+
+  EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), fragment.c_str()), 0u);
+
+  // The empty source fails in the compile or, where the driver accepts it, in the link.
+  const std::string message = m_host.getCompileLog() + m_host.getLinkLog();
+  EXPECT_NE(message.find("GLSL vertex shader: '" + vertex + "'"), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryContextKind, ShaderLoaderTest,
+                         ::testing::Values(GLContextKind::Core32,
+                                           GLContextKind::ForwardCompatible31,
+                                           GLContextKind::ForwardCompatible30),
+                         [](const ::testing::TestParamInfo<GLContextKind>& param) {
+                           return std::string(toString(param.param));
+                         });
+
+// The source reaches the driver byte for byte: carriage returns kept, up to a zero byte.
+TEST(CreateShaderFromFileTest, PassesTheFileBytesUnchangedUpToAZeroByte) {
+  GLTestContext context;
+  ASSERT_EQ(context.error(), "");
+  std::filesystem::create_directories("TestFiles");
+  const std::string path = "TestFiles/CreateShaderFromFile_crlf.vert";
+  const std::string text = "#version 130\r\nvoid main()\r\n{\r\n}\r\n";
+  std::ofstream(path, std::ios::binary) << text << '\0' << "trailing bytes";
+
+  const GLuint shader = createShaderFromFile(path.c_str(), GL_VERTEX_SHADER);
+  std::filesystem::remove(path);
+  ASSERT_NE(shader, 0u);
+
+  GLint length = 0;
+  glGetShaderiv(shader, testgl::SHADER_SOURCE_LENGTH, &length);
+  EXPECT_EQ(length, static_cast<GLint>(text.size() + 1));  // with the terminating null
+  std::string source(text.size() + 16, '\0');
+  GLsizei written = 0;
+  GLTestContext::proc<testgl::GetShaderSource>("glGetShaderSource")(
+      shader, static_cast<GLsizei>(source.size()), &written, &source[0]);
+  source.resize(static_cast<std::size_t>(written));
+  EXPECT_EQ(source, text);
+
+  GLint compiled = 0;  // not compiled yet
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  EXPECT_EQ(compiled, GL_FALSE);
+  glDeleteShader(shader);
+}
+
+}  // namespace

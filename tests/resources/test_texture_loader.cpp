@@ -1,0 +1,211 @@
+// GL3Application::loadTexture against the real GDI+ decoder and driver, and its anisotropy rule.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GL3Application.h"
+#include "gl/gl.h"
+#include "resources/Texture2D.h"
+#include "resources/TextureLoader.h"
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+class TextureHost : public GL3Application {
+ public:
+  using GL3Application::loadTexture;
+  using GL3Application::m_maxAnisotropy;
+  using GL3Application::m_requestedAnisotropy;
+  using GL3Application::m_textures;
+};
+
+// Copied beside the test executable by the build.
+const char kPng3x2[] = "TestData/resources/rows_3x2.png";
+const char kJpeg3x2[] = "TestData/resources/rows_3x2.jpg";
+const char kFloorTile[] = "Content/Textures/classic_floor_tile_diffuse.jpg";
+
+class TextureLoaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    GdiplusStartupInput input;
+    GdiplusStartup(&s_gdiplusToken, &input, nullptr);
+  }
+  static void TearDownTestSuite() { GdiplusShutdown(s_gdiplusToken); }
+
+  void SetUp() override { ASSERT_EQ(m_context.error(), ""); }
+
+  static GLint levelParameter(int level, GLenum name) {
+    GLint value = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+    return value;
+  }
+  static GLint textureParameter(GLenum name) {
+    GLint value = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+  }
+
+  static ULONG_PTR s_gdiplusToken;
+  GLTestContext m_context;
+  TextureHost m_host;
+};
+
+ULONG_PTR TextureLoaderTest::s_gdiplusToken = 0;
+
+TEST_F(TextureLoaderTest, DecodesBottomRowFirstAsBlueGreenRedAlpha) {
+  Texture2D* texture = m_host.loadTexture(kPng3x2);
+  ASSERT_NE(texture, nullptr);
+
+  EXPECT_EQ(texture->width, 3);
+  EXPECT_EQ(texture->height, 2);
+  EXPECT_EQ(texture->pitch, 12);
+  EXPECT_EQ(texture->format, static_cast<GLenum>(GL_BGRA));
+  EXPECT_EQ(texture->type, static_cast<GLenum>(GL_UNSIGNED_BYTE));
+  // The picture's bottom row (white, (16, 32, 48, 200), black) comes first, then its top row
+  // (red, (0, 255, 0, 128), (0, 0, 255, 64)); each pixel blue, green, red, alpha.
+  const std::vector<unsigned char> expected = {
+      255, 255, 255, 255, 48, 32,  16, 200, 0,   0, 0, 255,  //
+      0,   0,   255, 255, 0,  255, 0,  128, 255, 0, 0, 64,
+  };
+  EXPECT_EQ(texture->pixels, expected);
+
+  // The texture holds the same pixels.
+  ASSERT_NE(texture->textureName, 0u);
+  glBindTexture(GL_TEXTURE_2D, texture->textureName);
+  std::vector<unsigned char> uploaded(expected.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, uploaded.data());
+  EXPECT_EQ(uploaded, expected);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+TEST_F(TextureLoaderTest, JpegGivesOpaquePixelsInTheRightRows) {
+  Texture2D* texture = m_host.loadTexture(kJpeg3x2);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->pixels.size(), 24u);
+
+  // Bottom row (32, 64, 128), top row (224, 160, 96), give or take the JPEG coding.
+  const int bottom[3] = {128, 64, 32};  // blue, green, red
+  const int top[3] = {96, 160, 224};
+  for (int i = 0; i < 6; ++i) {
+    const unsigned char* pixel = texture->pixels.data() + 4 * i;
+    const int* want = i < 3 ? bottom : top;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], want[c], 8) << "pixel " << i << " byte " << c;
+    EXPECT_EQ(pixel[3], 255) << "pixel " << i;
+  }
+}
+
+TEST_F(TextureLoaderTest, LeavesNoTextureBoundAndFullMipmapChainAndSamplingState) {
+  struct Case {
+    const char* path;
+    int lastLevel;  // floor(log2(largest side))
+  };
+  for (const Case& c : {Case{kPng3x2, 1}, Case{kFloorTile, 9}}) {
+    SCOPED_TRACE(c.path);
+    Texture2D* texture = m_host.loadTexture(c.path);
+    ASSERT_NE(texture, nullptr);
+
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+
+    glBindTexture(GL_TEXTURE_2D, texture->textureName);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), texture->width);
+    EXPECT_EQ(levelParameter(c.lastLevel, GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(levelParameter(c.lastLevel, GL_TEXTURE_HEIGHT), 1);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+}
+
+TEST_F(TextureLoaderTest, ListOwnsEachLoadAndTheSameFileTwiceGivesTwoTextures) {
+  Texture2D* first = m_host.loadTexture(kPng3x2);
+  Texture2D* second = m_host.loadTexture(kPng3x2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  ASSERT_EQ(m_host.m_textures.size(), 2u);
+  EXPECT_EQ(m_host.m_textures[0].get(), first);
+  EXPECT_EQ(m_host.m_textures[1].get(), second);
+  EXPECT_EQ(m_host.m_textures[0].use_count(), 1) << "the list is the only owner";
+  EXPECT_NE(first->textureName, second->textureName);
+  EXPECT_TRUE(glIsTexture(first->textureName));
+  EXPECT_TRUE(glIsTexture(second->textureName));
+}
+
+TEST_F(TextureLoaderTest, UnreadableFilesGiveNullAndLeaveTheListAlone) {
+  ASSERT_NE(m_host.loadTexture(kPng3x2), nullptr);
+  std::filesystem::create_directories("TestFiles");
+  const std::string notAnImage = "TestFiles/TextureLoader_not_an_image.jpg";
+  std::ofstream(notAnImage, std::ios::binary) << "this is text, not a JPEG";
+
+  for (const std::string& path :
+       {std::string("TestData/resources/missing.jpg"), notAnImage, std::string("")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(m_host.loadTexture(path.c_str()), nullptr);
+    EXPECT_EQ(m_host.m_textures.size(), 1u);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+  }
+  std::filesystem::remove(notAnImage);
+}
+
+TEST_F(TextureLoaderTest, AppliesTheAnisotropyTheRuleAsksFor) {
+  GLint driverMaximum = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &driverMaximum);
+  if (glGetError() != GL_NO_ERROR || driverMaximum < 4) {
+    GTEST_SKIP() << "the driver offers no anisotropic filtering of degree 4";
+  }
+  struct Case {
+    int requested;
+    int maximum;
+    GLint expected;  // 1: the GL default, nothing set
+  };
+  for (const Case& c : {Case{1, driverMaximum, 1}, Case{2, driverMaximum, 2},
+                        Case{-1, driverMaximum, driverMaximum}, Case{-1, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "requested " << c.requested << " maximum " << c.maximum);
+    m_host.m_requestedAnisotropy = c.requested;
+    m_host.m_maxAnisotropy = c.maximum;
+    Texture2D* texture = m_host.loadTexture(kPng3x2);
+    ASSERT_NE(texture, nullptr);
+    glBindTexture(GL_TEXTURE_2D, texture->textureName);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_ANISOTROPY_EXT), c.expected);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+}
+
+TEST(AnisotropyDegreeTest, SetsOnlyWhenWantedAndOffered) {
+  struct Case {
+    int requested;
+    int maximum;
+    int degree;  // 0: no anisotropy parameter
+  };
+  const Case cases[] = {
+      {1, 16, 0},    // the default leaves filtering off even when the driver offers 16
+      {0, 16, 0},    //
+      {-2, 16, 0},   // negative values other than -1 are no request
+      {2, 16, 2},    //
+      {8, 16, 8},    //
+      {15, 16, 15},  //
+      {16, 16, 16},  //
+      {32, 16, 16},  // clamped to the driver's limit
+      {-1, 16, 16},  // the most the driver offers
+      {-1, 2, 2},    //
+      {8, 1, 0},     // no anisotropic filtering in the driver
+      {-1, 1, 0},    //
+      {8, 0, 0},     //
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(anisotropyDegree(c.requested, c.maximum), c.degree)
+        << "requested " << c.requested << " maximum " << c.maximum;
+  }
+}
+
+}  // namespace
