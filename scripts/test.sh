@@ -64,7 +64,7 @@ start=$(orlumen_now)
 # --- Set-up --------------------------------------------------------------------------------------
 if ((setup)); then
   t=$(orlumen_now)
-  if ! "$ORLUMEN_ROOT/scripts/setup.sh"; then
+  if ! bash "$ORLUMEN_ROOT/scripts/setup.sh"; then
     record "setup" "FAILED" "$(orlumen_elapsed "$t")"
     print_summary
     exit 1
@@ -124,8 +124,11 @@ run_ctest() { # preset, then extra environment assignments
   out="$dir/ctest.out"
   t=$(orlumen_now)
   orlumen_log "$p: ctest"
-  env "$@" ctest --preset "$p" --test-dir "$dir" -j "$ctest_jobs" --no-tests=error 2>&1 |
-    tee "$out"
+  # A test preset reads its configure preset's binaryDir and ignores --test-dir, so a build
+  # directory moved by ORLUMEN_BUILD_PREFIX gets the preset's settings spelled out.
+  local args=(--preset "$p")
+  [[ "$dir" -ef "$ORLUMEN_ROOT/build/$p" ]] || args=(--test-dir "$dir" --output-on-failure)
+  env "$@" ctest "${args[@]}" -j "$ctest_jobs" --no-tests=error 2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)"
   if [[ -n "$line" ]]; then

@@ -1,1 +1,966 @@
-// (to be written)
+// Win32 windows over X: the class registry, window records, styles and placement, showing and
+// activating, destroying, and the default window procedure.
+//
+// Placement model: the top-level X window is the client area, and the frame, if any, belongs to
+// the window manager. The program's window rectangle therefore has a frame of zero:
+// AdjustWindowRectEx leaves a rectangle as it is, GetWindowRect is the client area on the
+// screen, and MoveWindow/SetWindowPos place the client area. The size hints ask the manager for
+// static gravity, so that the client lands exactly where it was asked to with or without a frame
+// around it, and GetWindowRect and SetWindowPos round-trip exactly.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/x11/x11_internal.h"
+
+namespace x11 {
+namespace {
+
+// _MOTIF_WM_HINTS, as window managers read it.
+constexpr long kMotifFunctions = 1L << 0;
+constexpr long kMotifDecorations = 1L << 1;
+constexpr long kFunctionResize = 1L << 1;
+constexpr long kFunctionMove = 1L << 2;
+constexpr long kFunctionMinimize = 1L << 3;
+constexpr long kFunctionMaximize = 1L << 4;
+constexpr long kFunctionClose = 1L << 5;
+constexpr long kDecorBorder = 1L << 1;
+constexpr long kDecorResizeHandle = 1L << 2;
+constexpr long kDecorTitle = 1L << 3;
+constexpr long kDecorMenu = 1L << 4;
+constexpr long kDecorMinimize = 1L << 5;
+constexpr long kDecorMaximize = 1L << 6;
+
+constexpr long kNetWmStateRemove = 0;
+constexpr long kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+struct State {
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  std::vector<std::unique_ptr<WindowRecord>> windows;
+  ATOM nextAtom = 0xC000;
+  std::uintptr_t nextHandle = 0x10000;
+  HWND focus = nullptr;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+bool isAtom(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF; }
+
+// Class names are compared without regard to case, as Windows does.
+WindowClass* findClass(LPCSTR name) {
+  if (!name) return nullptr;
+  for (auto& c : state().classes) {
+    if (isAtom(name) ? c->atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
+                     : strcasecmp(c->name.c_str(), name) == 0) {
+      return c.get();
+    }
+  }
+  return nullptr;
+}
+
+int serverSize(int size) { return std::clamp(size, 1, 32767); }
+
+LPARAM packPoint(int low, int high) {
+  return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+
+DWORD visibleStyle(const WindowRecord& w) {
+  return w.style | (w.visible ? WS_VISIBLE : 0) | (w.iconified ? WS_MINIMIZE : 0);
+}
+
+int screenWidth() { return display() ? DisplayWidth(display(), screen()) : 0; }
+int screenHeight() { return display() ? DisplayHeight(display(), screen()) : 0; }
+
+// A caption-less pop-up covering the whole screen is what Windows treats as full screen; on X
+// it becomes the manager's full-screen state, or without a manager simply a window at (0, 0) of
+// the screen's size above the others.
+bool coversScreen(const WindowRecord& w, int x, int y, int width, int height) {
+  if (!(w.style & WS_POPUP) || (w.style & (WS_CAPTION | WS_THICKFRAME))) return false;
+  return x <= 0 && y <= 0 && x + width >= screenWidth() && y + height >= screenHeight();
+}
+
+std::string latin1ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+QueuedMessage notification(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  QueuedMessage q;
+  q.msg.hwnd = hwnd;
+  q.msg.message = msg;
+  q.msg.wParam = wParam;
+  q.msg.lParam = lParam;
+  q.msg.time = tickCount();
+  q.msg.pt = cursorPosition();
+  return q;
+}
+
+WPARAM sizeType(const WindowRecord& w) { return w.iconified ? SIZE_MINIMIZED : SIZE_RESTORED; }
+
+LPARAM sizeParam(const WindowRecord& w) {
+  return w.iconified ? 0 : packPoint(w.width, w.height);
+}
+
+void sendToWindowManager(const WindowRecord& w, Atom type, long a, long b, long c = 0) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = w.xwindow;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = a;
+  event.xclient.data.l[1] = b;
+  event.xclient.data.l[2] = c;
+  event.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(display(), root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
+// ---- What the window manager is told ------------------------------------------------------------
+
+void applyMotifHints(WindowRecord& w) {
+  long functions = kFunctionMinimize;  // programs may always minimise, whatever the style
+  long decorations = 0;
+  const bool caption = (w.style & WS_CAPTION) == WS_CAPTION;
+  if (!w.fullScreen) {
+    if (caption) {
+      functions |= kFunctionMove;
+      decorations |= kDecorTitle | kDecorBorder;
+    }
+    if (w.style & (WS_BORDER | WS_DLGFRAME)) decorations |= kDecorBorder;
+    if (w.style & WS_THICKFRAME) {
+      functions |= kFunctionResize;
+      decorations |= kDecorResizeHandle | kDecorBorder;
+    }
+    if (caption && (w.style & WS_SYSMENU)) {
+      decorations |= kDecorMenu;
+      if (w.style & WS_MINIMIZEBOX) decorations |= kDecorMinimize;
+      if (w.style & WS_MAXIMIZEBOX) {
+        functions |= kFunctionMaximize;
+        decorations |= kDecorMaximize;
+      }
+    }
+  }
+  if ((w.style & WS_SYSMENU) || !caption) functions |= kFunctionClose;
+  const long hints[5] = {kMotifFunctions | kMotifDecorations, functions, decorations, 0, 0};
+  if (std::equal(hints, hints + 5, w.motifHints)) return;
+  std::copy(hints, hints + 5, w.motifHints);
+  XChangeProperty(display(), w.xwindow, atoms().MOTIF_WM_HINTS, atoms().MOTIF_WM_HINTS, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+void applySizeHints(WindowRecord& w) {
+  // Without a sizing border a window has one size: the one the program gives it.
+  const bool fixed = !(w.style & WS_THICKFRAME) || w.fullScreen;
+  const int width = serverSize(w.width), height = serverSize(w.height);
+  if (w.hintedWidth >= 0 && fixed == w.hintedFixed &&
+      (!fixed || (width == w.hintedWidth && height == w.hintedHeight))) {
+    return;
+  }
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = USPosition | PPosition | PSize | PWinGravity;
+  hints->x = w.x;
+  hints->y = w.y;
+  hints->width = width;
+  hints->height = height;
+  hints->win_gravity = StaticGravity;
+  if (fixed) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+  }
+  XSetWMNormalHints(display(), w.xwindow, hints);
+  XFree(hints);
+  w.hintedFixed = fixed;
+  w.hintedWidth = width;
+  w.hintedHeight = height;
+}
+
+void applyNetWmState(WindowRecord& w) {
+  const bool above = (w.exStyle & WS_EX_TOPMOST) != 0;
+  const bool fullScreen = w.fullScreen;
+  if (above == w.stateAbove && fullScreen == w.stateFullScreen) return;
+  const Atoms& a = atoms();
+  if (!w.visible) {
+    // A withdrawn window states its wishes in the property, which the manager reads on mapping.
+    Atom list[2];
+    int count = 0;
+    if (above) list[count++] = a.NET_WM_STATE_ABOVE;
+    if (fullScreen) list[count++] = a.NET_WM_STATE_FULLSCREEN;
+    XChangeProperty(display(), w.xwindow, a.NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list), count);
+  } else {
+    if (above != w.stateAbove) {
+      sendToWindowManager(w, a.NET_WM_STATE, above ? kNetWmStateAdd : kNetWmStateRemove,
+                          static_cast<long>(a.NET_WM_STATE_ABOVE));
+    }
+    if (fullScreen != w.stateFullScreen) {
+      sendToWindowManager(w, a.NET_WM_STATE, fullScreen ? kNetWmStateAdd : kNetWmStateRemove,
+                          static_cast<long>(a.NET_WM_STATE_FULLSCREEN));
+    }
+  }
+  w.stateAbove = above;
+  w.stateFullScreen = fullScreen;
+}
+
+void applyWindowManagerHints(WindowRecord& w) {
+  applyMotifHints(w);
+  applySizeHints(w);
+  applyNetWmState(w);
+}
+
+void setInitialState(WindowRecord& w, int initialState) {
+  XWMHints* hints = XAllocWMHints();
+  if (!hints) return;
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = initialState;
+  XSetWMHints(display(), w.xwindow, hints);
+  XFree(hints);
+}
+
+void setIdentity(WindowRecord& w) {
+  Display* d = display();
+  const Atoms& a = atoms();
+  XStoreName(d, w.xwindow, w.title.c_str());
+  const std::string utf8 = latin1ToUtf8(w.title);
+  XChangeProperty(d, w.xwindow, a.NET_WM_NAME, a.UTF8_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
+
+  std::string program = "orlumen";
+  if (__argv && __argv[0] && __argv[0][0]) {
+    program = __argv[0];
+    const auto slash = program.rfind('/');
+    if (slash != std::string::npos) program.erase(0, slash + 1);
+  }
+  XClassHint classHint;
+  classHint.res_name = program.data();
+  classHint.res_class = w.windowClass->name.data();
+  XSetClassHint(d, w.xwindow, &classHint);
+
+  Atom protocols[2] = {a.WM_DELETE_WINDOW, a.NET_WM_PING};
+  XSetWMProtocols(d, w.xwindow, protocols, 2);
+  setInitialState(w, NormalState);
+
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(d, w.xwindow, a.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  char host[256] = {};
+  if (gethostname(host, sizeof(host) - 1) == 0) {
+    XChangeProperty(d, w.xwindow, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(host),
+                    static_cast<int>(std::strlen(host)));
+  }
+  XChangeProperty(d, w.xwindow, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&a.NET_WM_WINDOW_TYPE_NORMAL), 1);
+}
+
+// ---- Placement, showing, activation -------------------------------------------------------------
+
+void placeWindow(WindowRecord& w, int x, int y, int width, int height) {
+  const bool moved = x != w.x || y != w.y;
+  const bool sized = width != w.width || height != w.height;
+  if (!moved && !sized) return;
+  w.x = x;
+  w.y = y;
+  w.width = width;
+  w.height = height;
+  // A fixed-size window's hints must allow the new size before the manager sees the request.
+  applySizeHints(w);
+  XMoveResizeWindow(display(), w.xwindow, x, y, serverSize(width), serverSize(height));
+  if (sized && w.drawable) {
+    XResizeWindow(display(), w.drawable, serverSize(width), serverSize(height));
+  }
+  const HWND hwnd = w.hwnd;
+  if (moved) sendToWindow(hwnd, WM_MOVE, 0, packPoint(x, y));
+  WindowRecord* still = findWindow(hwnd);
+  if (sized && still) sendToWindow(hwnd, WM_SIZE, sizeType(*still), sizeParam(*still));
+}
+
+void activateWindow(WindowRecord& w) {
+  Display* d = display();
+  if (windowManagerRunning() && windowManagerSupports(atoms().NET_ACTIVE_WINDOW)) {
+    sendToWindowManager(w, atoms().NET_ACTIVE_WINDOW, kSourceApplication, CurrentTime);
+  } else {
+    XRaiseWindow(d, w.xwindow);
+    XSetInputFocus(d, w.xwindow, RevertToParent, CurrentTime);
+  }
+  XFlush(d);
+}
+
+void showWindow(WindowRecord& w, bool activate) {
+  if (!w.visible) {
+    applyWindowManagerHints(w);
+    w.visible = true;
+    XMapWindow(display(), w.xwindow);
+    // Focus can only go to a viewable window.
+    waitForEvent(w.xwindow, MapNotify, 1000);
+  } else if (w.iconified) {
+    XMapWindow(display(), w.xwindow);  // mapping an iconic window restores it (ICCCM 4.1.4)
+  }
+  if (activate) activateWindow(w);
+}
+
+void hideWindow(WindowRecord& w) {
+  if (!w.visible) return;
+  w.visible = false;
+  XWithdrawWindow(display(), w.xwindow, screen());
+  // Withdrawn, the window states its wishes anew in the property on the next mapping.
+  w.stateAbove = w.stateFullScreen = false;
+  XFlush(display());
+}
+
+void minimizeWindow(WindowRecord& w) {
+  if (!w.visible) {
+    setInitialState(w, IconicState);
+    applyWindowManagerHints(w);
+    w.visible = true;
+    XMapWindow(display(), w.xwindow);
+    setInitialState(w, NormalState);  // read by the manager only when it maps the window
+  } else {
+    XIconifyWindow(display(), w.xwindow, screen());
+  }
+  XFlush(display());
+}
+
+void readWmState(WindowRecord& w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  bool iconic = w.iconified;
+  if (XGetWindowProperty(display(), w.xwindow, atoms().WM_STATE, 0, 2, False, atoms().WM_STATE,
+                         &type, &format, &count, &remaining, &data) == Success) {
+    if (data && format == 32 && count >= 1) {
+      iconic = reinterpret_cast<const long*>(data)[0] == IconicState;
+    } else if (type == None) {
+      iconic = false;  // withdrawn
+    }
+  }
+  if (data) XFree(data);
+  if (iconic == w.iconified) return;
+  w.iconified = iconic;
+  enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
+}
+
+void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
+  if (event.window != w.xwindow) return;
+  int x = event.x, y = event.y;
+  // A real event of a reparented window gives the place in the manager's frame; the manager's
+  // own (synthetic) event gives the place on the screen.
+  if (!event.send_event && w.xparent != root()) {
+    ::Window child = 0;
+    XTranslateCoordinates(display(), w.xwindow, root(), 0, 0, &x, &y, &child);
+  }
+  if (event.width != serverSize(w.width) || event.height != serverSize(w.height)) {
+    w.width = event.width;
+    w.height = event.height;
+    if (w.drawable) XResizeWindow(display(), w.drawable, w.width, w.height);
+    enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
+  }
+  if (x != w.x || y != w.y) {
+    w.x = x;
+    w.y = y;
+    enqueue(QueueKind::Sent, notification(w.hwnd, WM_MOVE, 0, packPoint(x, y)));
+  }
+}
+
+void activate(WindowRecord& w) {
+  State& s = state();
+  if (s.focus == w.hwnd) return;
+  if (WindowRecord* previous = findWindow(s.focus)) {
+    enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
+  }
+  s.focus = w.hwnd;
+  QueuedMessage m = notification(w.hwnd, WM_ACTIVATE,
+                                 WA_ACTIVE | (w.iconified ? 0x10000u : 0u), 0);
+  // A key already held when the window gets the focus counts as down, as on Windows.
+  captureKeyState(m);
+  enqueue(QueueKind::Sent, m);
+  enqueue(QueueKind::Sent, notification(w.hwnd, WM_SETFOCUS, 0, 0));
+}
+
+void deactivate(WindowRecord& w) {
+  State& s = state();
+  if (s.focus != w.hwnd) return;
+  s.focus = nullptr;
+  enqueue(QueueKind::Sent,
+          notification(w.hwnd, WM_ACTIVATE, WA_INACTIVE | (w.iconified ? 0x10000u : 0u), 0));
+  enqueue(QueueKind::Sent, notification(w.hwnd, WM_KILLFOCUS, 0, 0));
+}
+
+void handleClientMessage(WindowRecord& w, XClientMessageEvent& event) {
+  const Atoms& a = atoms();
+  if (event.message_type != a.WM_PROTOCOLS) return;
+  const Atom protocol = static_cast<Atom>(event.data.l[0]);
+  if (protocol == a.WM_DELETE_WINDOW) {
+    enqueue(QueueKind::Sent, notification(w.hwnd, WM_CLOSE, 0, 0));
+  } else if (protocol == a.NET_WM_PING) {
+    XEvent reply{};
+    reply.xclient = event;
+    reply.xclient.window = root();
+    XSendEvent(display(), root(), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &reply);
+  }
+}
+
+void destroyRecord(WindowRecord& w) {
+  State& s = state();
+  const HWND hwnd = w.hwnd;
+  if (w.drawable) XDestroyWindow(display(), w.drawable);
+  XDestroyWindow(display(), w.xwindow);
+  XFlush(display());
+  dropWindowMessages(hwnd);
+  windowDestroyed(hwnd);
+  w.windowClass->windowCount--;
+  s.windows.erase(std::remove_if(s.windows.begin(), s.windows.end(),
+                                 [&](const auto& r) { return r->hwnd == hwnd; }),
+                  s.windows.end());
+}
+
+}  // namespace
+
+// ---- Shared with the other files of the platform ------------------------------------------------
+
+WindowRecord* findWindow(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  for (auto& w : state().windows) {
+    if (w->hwnd == hwnd) return w.get();
+  }
+  return nullptr;
+}
+
+WindowRecord* findWindowByX(::Window window) {
+  if (!window) return nullptr;
+  for (auto& w : state().windows) {
+    if (w->xwindow == window || w->drawable == window) return w.get();
+  }
+  return nullptr;
+}
+
+const std::vector<std::unique_ptr<WindowRecord>>& windows() { return state().windows; }
+
+HWND focusWindow() { return state().focus; }
+
+LRESULT sendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WindowRecord* w = findWindow(hwnd);
+  if (!w) return 0;
+  return w->proc ? w->proc(hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void handleWindowEvent(WindowRecord& w, XEvent& event) {
+  switch (event.type) {
+    case ConfigureNotify:
+      handleConfigure(w, event.xconfigure);
+      break;
+    case MapNotify:
+      if (event.xmap.window == w.xwindow) w.mapped = true;
+      break;
+    case UnmapNotify:
+      if (event.xunmap.window == w.xwindow) w.mapped = false;
+      break;
+    case ReparentNotify:
+      if (event.xreparent.window == w.xwindow) w.xparent = event.xreparent.parent;
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == atoms().WM_STATE) readWmState(w);
+      break;
+    case FocusIn:
+      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
+      if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyPointerRoot ||
+          event.xfocus.detail == NotifyDetailNone) {
+        break;
+      }
+      activate(w);
+      break;
+    case FocusOut:
+      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
+      // Focus moving into the window's own child leaves the window active.
+      if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) break;
+      deactivate(w);
+      break;
+    case ClientMessage:
+      handleClientMessage(w, event.xclient);
+      break;
+    default:
+      break;
+  }
+}
+
+HWND windowFromDC(HDC hdc) {
+  if (!hdc) return nullptr;
+  for (auto& w : state().windows) {
+    if (w->hdc == hdc) return w->hwnd;
+  }
+  return nullptr;
+}
+
+::Window xwindow(HWND hwnd) {
+  WindowRecord* w = findWindow(hwnd);
+  return w ? w->xwindow : 0;
+}
+
+::Window drawable(HWND hwnd) {
+  WindowRecord* w = findWindow(hwnd);
+  return w ? w->drawable : 0;
+}
+
+void setDrawable(HWND hwnd, ::Window child, int format) {
+  WindowRecord* w = findWindow(hwnd);
+  if (!w) return;
+  w->drawable = child;
+  w->pixelFormat = format;
+  if (child) XMoveResizeWindow(display(), child, 0, 0, serverSize(w->width), serverSize(w->height));
+}
+
+int pixelFormat(HWND hwnd) {
+  WindowRecord* w = findWindow(hwnd);
+  return w ? w->pixelFormat : 0;
+}
+
+}  // namespace x11
+
+using x11::WindowClass;
+using x11::WindowRecord;
+
+// ---- Classes ------------------------------------------------------------------------------------
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
+  if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc ||
+      !windowClass->lpszClassName || x11::isAtom(windowClass->lpszClassName) ||
+      windowClass->cbWndExtra < 0 || windowClass->cbClsExtra < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (x11::findClass(windowClass->lpszClassName)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  auto& s = x11::state();
+  auto c = std::make_unique<WindowClass>();
+  c->name = windowClass->lpszClassName;
+  c->atom = s.nextAtom++;
+  c->description = *windowClass;
+  c->description.lpszClassName = c->name.c_str();
+  c->description.lpszMenuName = nullptr;
+  s.classes.push_back(std::move(c));
+  return s.classes.back()->atom;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
+  WindowClass* c = x11::findClass(className);
+  if (!c) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  if (c->windowCount > 0) {
+    SetLastError(ERROR_CLASS_HAS_WINDOWS);
+    return FALSE;
+  }
+  auto& classes = x11::state().classes;
+  classes.erase(std::remove_if(classes.begin(), classes.end(),
+                               [&](const auto& entry) { return entry.get() == c; }),
+                classes.end());
+  return TRUE;
+}
+
+// ---- Windows ------------------------------------------------------------------------------------
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+  WindowClass* c = x11::findClass(className);
+  if (!c) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
+  Display* d = x11::display();
+  if (!d) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  // Overlapped windows always have a caption on Windows.
+  if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (width == CW_USEDEFAULT) {
+    width = x11::screenWidth() / 2;
+    height = x11::screenHeight() / 2;
+  }
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+
+  auto& s = x11::state();
+  auto record = std::make_unique<WindowRecord>();
+  WindowRecord& w = *record;
+  w.hwnd = reinterpret_cast<HWND>(s.nextHandle);
+  w.hdc = reinterpret_cast<HDC>(s.nextHandle + 1);
+  s.nextHandle += 0x10;  // handles are never reused, so a stale one stays invalid
+  w.windowClass = c;
+  w.proc = c->description.lpfnWndProc;
+  w.instance = instance;
+  w.owner = parent;
+  w.menu = menu;
+  w.style = style & ~static_cast<DWORD>(WS_VISIBLE | WS_MINIMIZE);
+  w.exStyle = exStyle;
+  w.extraBytes.assign(static_cast<std::size_t>(c->description.cbWndExtra), 0);
+  w.title = windowName ? windowName : "";
+  w.x = x;
+  w.y = y;
+  w.width = width;
+  w.height = height;
+  w.xparent = x11::root();
+
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(d, x11::screen());
+  attributes.border_pixel = 0;
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | EnterWindowMask | StructureNotifyMask |
+                          FocusChangeMask | PropertyChangeMask;
+  w.xwindow = XCreateWindow(d, x11::root(), x, y, x11::serverSize(width),
+                            x11::serverSize(height), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask,
+                            &attributes);
+  if (!w.xwindow) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  x11::setIdentity(w);
+  x11::applyWindowManagerHints(w);
+  c->windowCount++;
+  const HWND hwnd = w.hwnd;
+  s.windows.push_back(std::move(record));
+
+  CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x,
+                       static_cast<LONG>(style), windowName, className, exStyle};
+  if (!x11::sendToWindow(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+    if (WindowRecord* failed = x11::findWindow(hwnd)) {
+      failed->destroying = true;
+      x11::sendToWindow(hwnd, WM_NCDESTROY, 0, 0);
+      x11::destroyRecord(*failed);
+    }
+    return nullptr;
+  }
+  if (x11::sendToWindow(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  if (!x11::findWindow(hwnd)) return nullptr;  // destroyed by its own procedure
+  x11::sendToWindow(hwnd, WM_SIZE, SIZE_RESTORED, x11::packPoint(width, height));
+  x11::sendToWindow(hwnd, WM_MOVE, 0, x11::packPoint(x, y));
+  if ((style & WS_VISIBLE) && x11::findWindow(hwnd)) ShowWindow(hwnd, SW_SHOW);
+  return x11::findWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w || w->destroying) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  w->destroying = true;
+  // As on Windows, the active window is deactivated and hidden before it learns it is destroyed.
+  auto& s = x11::state();
+  if (s.focus == hwnd) {
+    s.focus = nullptr;
+    x11::sendToWindow(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    x11::sendToWindow(hwnd, WM_KILLFOCUS, 0, 0);
+  }
+  x11::hideWindow(*w);
+  x11::sendToWindow(hwnd, WM_DESTROY, 0, 0);
+  x11::sendToWindow(hwnd, WM_NCDESTROY, 0, 0);
+  x11::destroyRecord(*w);
+  return TRUE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4) SendMessageA(hwnd, WM_CLOSE, 0, 0);  // Alt+F4
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+BOOL WINAPI IsWindow(HWND hwnd) { return x11::findWindow(hwnd) != nullptr; }
+
+BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  return w && w->visible;
+}
+
+// ---- Window longs -------------------------------------------------------------------------------
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  switch (index) {
+    case GWLP_USERDATA:
+      return w->userData;
+    case GWL_STYLE:
+      return static_cast<LONG>(x11::visibleStyle(*w));
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(w->exStyle);
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    default:
+      break;
+  }
+  if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= w->extraBytes.size()) {
+    LONG_PTR value;
+    std::memcpy(&value, w->extraBytes.data() + index, sizeof(value));
+    return value;
+  }
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const LONG_PTR previous = GetWindowLongPtrA(hwnd, index);
+  SetLastError(ERROR_SUCCESS);  // a previous value of 0 is then told apart from a failure
+  switch (index) {
+    case GWLP_USERDATA:
+      w->userData = value;
+      return previous;
+    case GWL_STYLE:
+      // Visibility and minimisation follow ShowWindow; the frame follows SWP_FRAMECHANGED.
+      w->style = static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_VISIBLE | WS_MINIMIZE);
+      return previous;
+    case GWL_EXSTYLE:
+      // The topmost state follows SetWindowPos alone.
+      w->exStyle = (static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_EX_TOPMOST)) |
+                   (w->exStyle & WS_EX_TOPMOST);
+      return previous;
+    case GWLP_WNDPROC:
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      return previous;
+    case GWLP_HINSTANCE:
+      w->instance = reinterpret_cast<HINSTANCE>(value);
+      return previous;
+    default:
+      break;
+  }
+  if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= w->extraBytes.size()) {
+    std::memcpy(w->extraBytes.data() + index, &value, sizeof(value));
+    return previous;
+  }
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
+  return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
+}
+
+LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
+  return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+}
+
+// ---- Metrics and placement ----------------------------------------------------------------------
+
+int WINAPI GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return x11::screenWidth();
+    case SM_CYSCREEN:
+      return x11::screenHeight();
+    default:
+      return 0;
+  }
+}
+
+BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+  if (!rect) return FALSE;
+  *rect = RECT{left, top, right, bottom};
+  return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
+  // The frame is the window manager's: the window rectangle is the client rectangle.
+  return rect != nullptr;
+}
+
+BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w || !rect) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *rect = RECT{0, 0, w->width, w->height};
+  return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w || !rect) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+  return TRUE;
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  Display* d = x11::display();
+  bool raise = false;
+  if (!(flags & SWP_NOZORDER)) {
+    if (insertAfter == HWND_TOPMOST) {
+      w->exStyle |= WS_EX_TOPMOST;
+      raise = true;
+    } else if (insertAfter == HWND_NOTOPMOST) {
+      w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+    } else if (insertAfter == HWND_BOTTOM) {
+      XLowerWindow(d, w->xwindow);
+    } else {
+      raise = true;
+    }
+  }
+  int nx = (flags & SWP_NOMOVE) ? w->x : x;
+  int ny = (flags & SWP_NOMOVE) ? w->y : y;
+  int nw = (flags & SWP_NOSIZE) ? w->width : std::max(cx, 0);
+  int nh = (flags & SWP_NOSIZE) ? w->height : std::max(cy, 0);
+
+  const bool fullScreen = x11::coversScreen(*w, nx, ny, nw, nh);
+  if (fullScreen != w->fullScreen) {
+    if (fullScreen) {
+      w->restoreRect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+    } else if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE)) {
+      // A style change alone ends full screen where the window was before it, as a window
+      // manager would restore it; the framework then sets that same rectangle itself.
+      nx = w->restoreRect.left;
+      ny = w->restoreRect.top;
+      nw = w->restoreRect.right - w->restoreRect.left;
+      nh = w->restoreRect.bottom - w->restoreRect.top;
+    }
+    w->fullScreen = fullScreen;
+  }
+  if (fullScreen) {
+    nx = ny = 0;
+    nw = x11::screenWidth();
+    nh = x11::screenHeight();
+  }
+
+  const HWND handle = w->hwnd;
+  x11::applyMotifHints(*w);
+  x11::placeWindow(*w, nx, ny, nw, nh);  // sends WM_MOVE and WM_SIZE, which may destroy it
+  w = x11::findWindow(handle);
+  if (!w) return TRUE;
+  x11::applySizeHints(*w);
+  x11::applyNetWmState(*w);
+  if (flags & SWP_HIDEWINDOW) {
+    x11::hideWindow(*w);
+  } else if (flags & SWP_SHOWWINDOW) {
+    x11::showWindow(*w, !(flags & SWP_NOACTIVATE));
+  }
+  if (raise && w->visible) XRaiseWindow(d, w->xwindow);
+  XFlush(d);
+  return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  const BOOL wasVisible = w->visible;
+  switch (command) {
+    case SW_HIDE:
+      x11::hideWindow(*w);
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      x11::minimizeWindow(*w);
+      break;
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+      x11::showWindow(*w, false);
+      break;
+    default:  // SW_SHOWNORMAL, SW_SHOW, SW_SHOWMAXIMIZED, SW_RESTORE, SW_SHOWDEFAULT
+      x11::showWindow(*w, true);
+      break;
+  }
+  return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+  // Nothing is painted by the system here; the program draws with OpenGL.
+  if (!x11::findWindow(hwnd)) return FALSE;
+  XFlush(x11::display());
+  return TRUE;
+}
+
+HWND WINAPI GetForegroundWindow(void) { return x11::focusWindow(); }
+
+BOOL WINAPI SetForegroundWindow(HWND hwnd) {
+  WindowRecord* w = x11::findWindow(hwnd);
+  if (!w || !w->visible) return FALSE;
+  x11::activateWindow(*w);
+  return TRUE;
+}
+
+// ---- Device contexts ----------------------------------------------------------------------------
+
+HDC WINAPI GetDC(HWND hwnd) {
+  // No screen device context: nothing here draws with GDI.
+  WindowRecord* w = x11::findWindow(hwnd);
+  return w ? w->hdc : nullptr;
+}
+
+int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
+  // The window's own device context lives as long as the window.
+  WindowRecord* w = x11::findWindow(hwnd);
+  return (w && w->hdc == hdc) ? 1 : 0;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) {
+  static char icon;
+  return reinterpret_cast<HICON>(&icon);
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) {
+  static char cursor;
+  return reinterpret_cast<HCURSOR>(&cursor);
+}

@@ -9,6 +9,7 @@ class DemoHost : public Demo {
   using Demo::init;
   using Demo::render;
   using Demo::shutdown;
+  using Demo::toggleFullScreen;
   using Demo::update;
 
   using Demo::m_angle;

@@ -191,9 +191,10 @@ TEST_F(DemoTest, BrokenVertexShaderThrowsTheCompileMessage) {
 }
 
 TEST_F(DemoTest, UnlinkableShadersThrowTheLinkMessage) {
+  // The scene's vertex stage writes a vec3 ViewNormal; this fragment stage wants a vec2.
   enterContentCopy("Content/Shaders/phong_dir.frag",
-                   "#version 130\nin vec3 NeverWritten;\nout vec4 FragColor;\n"
-                   "void main() { FragColor = vec4(NeverWritten, 1.0); }\n");
+                   "#version 130\nin vec2 ViewNormal;\nout vec4 FragColor;\n"
+                   "void main() { FragColor = vec4(ViewNormal, 0.0, 1.0); }\n");
   const std::string message = initFailure();
   const std::string expectedStart = std::string(
                                         "Error linking GLSL shaders into a shader program.\n"

@@ -34,6 +34,9 @@ class UpdateTest : public ::testing::Test {
   }
   void TearDown() override {
     setKeys({});
+    // Wine without a window manager can trip over a full-screen window destroyed while other
+    // processes reshape theirs; leave the window as it was made.
+    if (m_demo.m_isFullScreen) m_demo.toggleFullScreen();
     DestroyWindow(m_demo.m_hWnd);
   }
 
@@ -66,6 +69,8 @@ struct KeyScript {
   int closes;
   bool paused;
 };
+
+void PrintTo(const KeyScript& script, std::ostream* out) { *out << script.name; }
 
 class UpdateKeysTest : public UpdateTest, public ::testing::WithParamInterface<KeyScript> {};
 

@@ -34,17 +34,21 @@ def break_vertex_shader(content):
 
 
 def unlinkable_shaders(content):
-    """Two shaders that compile on their own, but the fragment shader reads a varying that the
-    vertex shader never writes."""
+    """Two shaders that compile on their own, but pass a varying between them under two
+    different types."""
     with open(os.path.join(content, *VERTEX), "w") as f:
         f.write("#version 150\n"
                 "in vec3 VertexPosition;\n"
-                "void main() { gl_Position = vec4(VertexPosition, 1.0); }\n")
+                "out vec3 Shade;\n"
+                "void main() {\n"
+                "  Shade = VertexPosition;\n"
+                "  gl_Position = vec4(VertexPosition, 1.0);\n"
+                "}\n")
     with open(os.path.join(content, *FRAGMENT), "w") as f:
         f.write("#version 150\n"
-                "in vec3 NeverWritten;\n"
+                "in vec4 Shade;\n"
                 "out vec4 FragColor;\n"
-                "void main() { FragColor = vec4(NeverWritten, 1.0); }\n")
+                "void main() { FragColor = Shade; }\n")
 
 
 class FailureCases(E2ECase):

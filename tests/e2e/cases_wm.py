@@ -38,15 +38,15 @@ class WindowManagerCases(E2ECase):
 
     def test_fixed_size(self):
         _, wid = self.started()
-        client = self.client_rect(wid)
+        managed = self.display.geometry(wid).rect  # the window the manager frames
         hints = self.display.property(wid, "WM_NORMAL_HINTS") or ""
         minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
         maximum = re.search(r"maximum size: (\d+) by (\d+)", hints)
         self.assertTrue(minimum and maximum, "WM_NORMAL_HINTS without a minimum and maximum "
                         "size: %r" % hints)
-        self.assertEqual((int(minimum.group(1)), int(minimum.group(2))), (client.w, client.h),
+        self.assertEqual((int(minimum.group(1)), int(minimum.group(2))), (managed.w, managed.h),
                          "minimum size in WM_NORMAL_HINTS")
-        self.assertEqual((int(maximum.group(1)), int(maximum.group(2))), (client.w, client.h),
+        self.assertEqual((int(maximum.group(1)), int(maximum.group(2))), (managed.w, managed.h),
                          "maximum size in WM_NORMAL_HINTS")
         actions = self.display.property(wid, "_NET_WM_ALLOWED_ACTIONS") or ""
         for forbidden in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",

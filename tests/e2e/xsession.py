@@ -194,9 +194,16 @@ class PrivateXServer:
         finally:
             os.close(write_fd)
             log.close()
+        # The server writes the number and then a line feed, in two writes: closing the pipe
+        # before the second one kills it.
+        answer, deadline = b"", time.monotonic() + 15
         try:
-            ready, _, _ = select.select([read_fd], [], [], 15)
-            answer = os.read(read_fd, 64) if ready else b""
+            while not answer.endswith(b"\n"):
+                ready, _, _ = select.select([read_fd], [], [], max(0, deadline - time.monotonic()))
+                chunk = os.read(read_fd, 64) if ready else b""
+                if not chunk:
+                    break
+                answer += chunk
         finally:
             os.close(read_fd)
         if answer.strip() == str(number).encode():

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/GL3Application.h"
 #include "resources/ShaderLoader.h"
@@ -32,12 +33,18 @@ const char kGoodFragment[] =
 const char kBrokenShader[] =
     "#version 130\n"
     "void main() { this is not GLSL; }\n";
-// Reads a varying that kGoodVertex never writes: both compile, the link fails.
-const char kUnfedFragment[] =
+// Both compile; the link fails because the stages disagree on the varying's type. (A varying
+// read but never written links on some drivers, Mesa among them.)
+const char kVec3Vertex[] =
     "#version 130\n"
-    "in vec3 NeverWritten;\n"
+    "in vec3 VertexPosition;\n"
+    "out vec3 Shade;\n"
+    "void main() { Shade = VertexPosition; gl_Position = vec4(VertexPosition, 1.0); }\n";
+const char kVec2Fragment[] =
+    "#version 130\n"
+    "in vec2 Shade;\n"
     "out vec4 FragColor;\n"
-    "void main() { FragColor = vec4(NeverWritten, 1.0); }\n";
+    "void main() { FragColor = vec4(Shade, 0.0, 1.0); }\n";
 
 const char kContentVertex[] = "Content/Shaders/phong_dir.vert";
 const char kContentFragment[] = "Content/Shaders/phong_dir.frag";
@@ -50,6 +57,23 @@ std::string compileLogOf(const std::string& source, GLenum type) {
   glCompileShader(shader);
   const std::string log = getShaderInfoLog(shader);
   glDeleteShader(shader);
+  return log;
+}
+
+std::string linkLogOf(const std::string& vertexSource, const std::string& fragmentSource) {
+  const GLuint program = glCreateProgram();
+  for (const auto& stage : {std::make_pair(vertexSource, GLenum(GL_VERTEX_SHADER)),
+                            std::make_pair(fragmentSource, GLenum(GL_FRAGMENT_SHADER))}) {
+    const GLuint shader = glCreateShader(stage.second);
+    const GLchar* text = stage.first.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+    glDeleteShader(shader);
+  }
+  glLinkProgram(program);
+  const std::string log = getProgramInfoLog(program);
+  glDeleteProgram(program);
   return log;
 }
 
@@ -154,8 +178,8 @@ TEST_P(ShaderLoaderTest, FragmentCompileFailureNamesTheFragmentFile) {
 }
 
 TEST_P(ShaderLoaderTest, LinkFailureNamesBothFilesAndEndsWithTheProgramLog) {
-  const std::string vertex = writeFile("good.vert", kGoodVertex);
-  const std::string fragment = writeFile("unfed.frag", kUnfedFragment);
+  const std::string vertex = writeFile("vec3.vert", kVec3Vertex);
+  const std::string fragment = writeFile("vec2.frag", kVec2Fragment);
 
   EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), fragment.c_str()), 0u);
 
@@ -166,11 +190,9 @@ TEST_P(ShaderLoaderTest, LinkFailureNamesBothFilesAndEndsWithTheProgramLog) {
       "'\n"
       "GLSL fragment shader: '" +
       fragment + "'\n\nProgram info log:\n";
-  const std::string linkLog = m_host.getLinkLog();
-  ASSERT_EQ(linkLog.compare(0, expectedStart.size(), expectedStart), 0) << linkLog;
-  const std::string driverLog = linkLog.substr(expectedStart.size());
+  const std::string driverLog = linkLogOf(kVec3Vertex, kVec2Fragment);
   EXPECT_NE(driverLog, "");
-  EXPECT_NE(driverLog.back(), '\n') << "no line feed of the loader's own after the log";
+  EXPECT_EQ(m_host.getLinkLog(), expectedStart + driverLog);
   EXPECT_EQ(m_host.getCompileLog(), "");
 }
 

@@ -3,6 +3,7 @@
 // context code. Also the few later GL entry points only tests use.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "gl/gl.h"
@@ -10,6 +11,9 @@
 // The attribute lists the framework tries, strongest first.
 enum class GLContextKind { Core32, ForwardCompatible31, ForwardCompatible30 };
 const char* toString(GLContextKind kind);
+inline std::ostream& operator<<(std::ostream& out, GLContextKind kind) {
+  return out << toString(kind);
+}
 
 class GLTestContext {
  public:

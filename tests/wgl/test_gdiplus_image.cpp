@@ -280,6 +280,8 @@ struct Encoding {
   int tolerance;  // per channel, for lossy encodings
 };
 
+void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.name; }
+
 Rgba opaque(const Rgba& c) { return {c.r, c.g, c.b, 255}; }
 Rgba exact(const Rgba& c) { return c; }
 Rgba grayOpaque(const Rgba& c) { return {luma(c), luma(c), luma(c), 255}; }
@@ -367,8 +369,8 @@ TEST_P(GdiplusDecodeTest, FlipYPutsTheBottomRowFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, GdiplusDecodeTest, ::testing::ValuesIn(kEncodings),
-                         [](const ::testing::TestParamInfo<Encoding>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Encoding>& encoding) {
+                           return std::string(encoding.param.name);
                          });
 
 // --- Content, not names --------------------------------------------------------------------------
@@ -425,7 +427,7 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
   writeJpeg(path("big.jpg"), JpegKind::Rgb, 64, 64);
   writePng(path("big.png"), PngKind::Rgba8, 64, 64);
   std::vector<std::uint8_t> corruptPng = readBytes(path("big.png"));
-  corruptPng[0x1D] ^= 0xFF;  // inside IHDR, so that its checksum no longer matches
+  corruptPng[0x18] ^= 0xFF;  // inside IHDR, so that its checksum no longer matches
   std::vector<std::uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't', ' ', 'J', 'P', 'E', 'G'};
   writePng(path("too_wide.png"), PngKind::Gray8, 32769, 1);
 

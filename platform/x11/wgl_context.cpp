@@ -1,0 +1,227 @@
+// WGL rendering contexts over GLX contexts, made current on the child window that setting the
+// pixel format gave the device context's window.
+#include "platform/x11/wgl_internal.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace x11::wgl {
+namespace {
+
+constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
+constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
+constexpr int WGL_CONTEXT_LAYER_PLANE_ARB = 0x2093;
+constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
+constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
+
+struct Context {
+  GLXContext glx;
+  int pixelFormat;
+  bool current;  // on some thread
+};
+
+// Handles come from the caller; only the ones made here and not yet deleted are trusted.
+std::unordered_set<HGLRC>& liveContexts() {
+  static std::unordered_set<HGLRC> contexts;
+  return contexts;
+}
+
+Context* findContext(HGLRC handle) {
+  if (handle == nullptr || liveContexts().count(handle) == 0) return nullptr;
+  return reinterpret_cast<Context*>(handle);
+}
+
+HGLRC adopt(GLXContext glx, int pixelFormat) {
+  Context* context = new Context{glx, pixelFormat, false};
+  const HGLRC handle = reinterpret_cast<HGLRC>(context);
+  liveContexts().insert(handle);
+  return handle;
+}
+
+// As in WGL, each thread has its own current context and device context.
+struct Current {
+  HDC dc = nullptr;
+  Context* context = nullptr;
+};
+thread_local Current t_current;
+
+void releaseCurrent() {
+  if (t_current.context == nullptr) return;
+  glXMakeContextCurrent(x11::display(), None, None, nullptr);
+  t_current.context->current = false;
+  t_current = Current();
+}
+
+// The pixel format set on the device context's window, or null.
+const PixelFormat* formatOf(HDC hdc, int& format) {
+  const HWND window = x11::windowFromDC(hdc);
+  format = window != nullptr ? x11::pixelFormat(window) : 0;
+  return findPixelFormat(format);
+}
+
+int s_trappedError = Success;
+
+int trapError(Display*, XErrorEvent* error) {
+  if (s_trappedError == Success) s_trappedError = error->error_code;
+  return 0;
+}
+
+}  // namespace
+
+XErrorTrap::XErrorTrap(Display* display) : m_display(display) {
+  XSync(m_display, False);
+  s_trappedError = Success;
+  m_previous = XSetErrorHandler(trapError);
+}
+
+XErrorTrap::~XErrorTrap() {
+  XSync(m_display, False);
+  XSetErrorHandler(m_previous);
+}
+
+bool XErrorTrap::succeeded() {
+  XSync(m_display, False);
+  return s_trappedError == Success;
+}
+
+// GLX answers a version or profile it cannot make with an X error (BadMatch, GLXBadFBConfig,
+// BadValue); WGL answers with a null context.
+HGLRC WINAPI wglCreateContextAttribsARB(HDC hdc, HGLRC shareContext, const int* attributes) {
+  int format = 0;
+  const PixelFormat* f = formatOf(hdc, format);
+  if (f == nullptr || !hasGlxExtension("GLX_ARB_create_context")) return nullptr;
+  const Context* share = findContext(shareContext);
+  if (shareContext != nullptr && share == nullptr) return nullptr;
+
+  std::vector<int> glxAttributes;
+  for (const int* p = attributes; p != nullptr && p[0] != 0; p += 2) {
+    switch (p[0]) {
+      case WGL_CONTEXT_MAJOR_VERSION_ARB:
+        glxAttributes.push_back(GLX_CONTEXT_MAJOR_VERSION_ARB);
+        break;
+      case WGL_CONTEXT_MINOR_VERSION_ARB:
+        glxAttributes.push_back(GLX_CONTEXT_MINOR_VERSION_ARB);
+        break;
+      case WGL_CONTEXT_FLAGS_ARB:
+        glxAttributes.push_back(GLX_CONTEXT_FLAGS_ARB);
+        break;
+      case WGL_CONTEXT_PROFILE_MASK_ARB:
+        if (!hasGlxExtension("GLX_ARB_create_context_profile")) return nullptr;
+        glxAttributes.push_back(GLX_CONTEXT_PROFILE_MASK_ARB);
+        break;
+      case WGL_CONTEXT_LAYER_PLANE_ARB:
+        if (p[1] != 0) return nullptr;  // there are no overlay or underlay planes
+        continue;
+      default:
+        return nullptr;
+    }
+    glxAttributes.push_back(p[1]);
+  }
+  glxAttributes.push_back(None);
+
+  const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+      glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+  if (create == nullptr) return nullptr;
+  Display* display = x11::display();
+  XErrorTrap trap(display);
+  const GLXContext glx = create(display, f->config, share != nullptr ? share->glx : nullptr, True,
+                                glxAttributes.data());
+  if (!trap.succeeded() || glx == nullptr) {
+    if (glx != nullptr) glXDestroyContext(display, glx);
+    return nullptr;
+  }
+  return adopt(glx, format);
+}
+
+}  // namespace x11::wgl
+
+// --- opengl32 ------------------------------------------------------------------------------------
+
+using x11::wgl::Context;
+using x11::wgl::t_current;
+
+extern "C" {
+
+HGLRC WINAPI wglCreateContext(HDC hdc) {
+  int format = 0;
+  const x11::wgl::PixelFormat* f = x11::wgl::formatOf(hdc, format);
+  if (f == nullptr) return nullptr;
+  Display* display = x11::display();
+  x11::wgl::XErrorTrap trap(display);
+  const GLXContext glx = glXCreateNewContext(display, f->config, GLX_RGBA_TYPE, nullptr, True);
+  if (!trap.succeeded() || glx == nullptr) {
+    if (glx != nullptr) glXDestroyContext(display, glx);
+    return nullptr;
+  }
+  return x11::wgl::adopt(glx, format);
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC handle) {
+  Context* context = x11::wgl::findContext(handle);
+  if (context == nullptr) return FALSE;
+  // Windows releases a context current on the calling thread first, and refuses one that is
+  // current on another.
+  if (context == t_current.context) {
+    x11::wgl::releaseCurrent();
+  } else if (context->current) {
+    return FALSE;
+  }
+  glXDestroyContext(x11::display(), context->glx);
+  x11::wgl::liveContexts().erase(handle);
+  delete context;
+  return TRUE;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
+  if (handle == nullptr) {
+    x11::wgl::releaseCurrent();
+    return TRUE;
+  }
+  Context* context = x11::wgl::findContext(handle);
+  if (context == nullptr) return FALSE;
+  if (context->current && context != t_current.context) return FALSE;  // another thread's
+  const HWND window = x11::windowFromDC(hdc);
+  const ::Window drawable = window != nullptr ? x11::drawable(window) : 0;
+  // GLX would raise BadMatch for a drawable of another configuration.
+  if (drawable == 0 || x11::pixelFormat(window) != context->pixelFormat) return FALSE;
+
+  Display* display = x11::display();
+  bool made = false;
+  {
+    x11::wgl::XErrorTrap trap(display);
+    made = glXMakeContextCurrent(display, drawable, drawable, context->glx) && trap.succeeded();
+  }
+  if (!made) {
+    // Like WGL, a failed call leaves no context current.
+    glXMakeContextCurrent(display, None, None, nullptr);
+    if (t_current.context != nullptr) t_current.context->current = false;
+    t_current = x11::wgl::Current();
+    return FALSE;
+  }
+  if (t_current.context != nullptr) t_current.context->current = false;
+  context->current = true;
+  t_current.dc = hdc;
+  t_current.context = context;
+  return TRUE;
+}
+
+HGLRC WINAPI wglGetCurrentContext(void) { return reinterpret_cast<HGLRC>(t_current.context); }
+
+HDC WINAPI wglGetCurrentDC(void) { return t_current.dc; }
+
+BOOL WINAPI SwapBuffers(HDC hdc) {
+  const HWND window = x11::windowFromDC(hdc);
+  const ::Window drawable = window != nullptr ? x11::drawable(window) : 0;
+  if (drawable == 0) return FALSE;
+  Display* display = x11::display();
+  // A window no context has drawn to is unknown to GLX; only then is the round trip worth it.
+  if (t_current.context == nullptr) {
+    x11::wgl::XErrorTrap trap(display);
+    glXSwapBuffers(display, drawable);
+    return trap.succeeded();
+  }
+  glXSwapBuffers(display, drawable);
+  return TRUE;
+}
+
+}  // extern "C"

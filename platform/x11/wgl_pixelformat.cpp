@@ -1,0 +1,367 @@
+// Pixel formats over GLX: formats 1..N are the screen's frame-buffer configurations that render
+// RGBA into windows. An X window's visual is fixed when it is made, so setting a pixel format
+// gives the window a child window of the format's visual to render into.
+#include "platform/x11/wgl_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <unordered_map>
+
+namespace x11::wgl {
+namespace {
+
+int glxAttribute(Display* display, GLXFBConfig config, int attribute) {
+  int value = 0;  // stays 0 for attributes this GLX does not know
+  glXGetFBConfigAttrib(display, config, attribute, &value);
+  return value;
+}
+
+int lowestBit(unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while ((mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+std::vector<PixelFormat> enumeratePixelFormats() {
+  std::vector<PixelFormat> formats;
+  Display* display = x11::display();
+  int major = 0, minor = 0;
+  if (display == nullptr || !glXQueryVersion(display, &major, &minor) ||
+      (major == 1 && minor < 3)) {
+    return formats;
+  }
+  const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+                        GLX_RENDER_TYPE,  GLX_RGBA_BIT, None};
+  int count = 0;
+  GLXFBConfig* configs = glXChooseFBConfig(display, x11::screen(), wanted, &count);
+  for (int i = 0; i < count; ++i) {
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
+    if (visual == nullptr) continue;
+    PixelFormat f = {};
+    auto get = [&](int attribute) { return glxAttribute(display, configs[i], attribute); };
+    f.config = configs[i];
+    f.colorBits = get(GLX_BUFFER_SIZE);
+    f.redBits = get(GLX_RED_SIZE);
+    f.greenBits = get(GLX_GREEN_SIZE);
+    f.blueBits = get(GLX_BLUE_SIZE);
+    f.alphaBits = get(GLX_ALPHA_SIZE);
+    f.redShift = lowestBit(visual->red_mask);
+    f.greenShift = lowestBit(visual->green_mask);
+    f.blueShift = lowestBit(visual->blue_mask);
+    // The visual has no alpha mask; the alpha bits sit above the colour bits.
+    if (f.alphaBits > 0) {
+      f.alphaShift = std::max({f.redShift + f.redBits, f.greenShift + f.greenBits,
+                               f.blueShift + f.blueBits});
+    }
+    f.accumRedBits = get(GLX_ACCUM_RED_SIZE);
+    f.accumGreenBits = get(GLX_ACCUM_GREEN_SIZE);
+    f.accumBlueBits = get(GLX_ACCUM_BLUE_SIZE);
+    f.accumAlphaBits = get(GLX_ACCUM_ALPHA_SIZE);
+    f.depthBits = get(GLX_DEPTH_SIZE);
+    f.stencilBits = get(GLX_STENCIL_SIZE);
+    f.auxBuffers = get(GLX_AUX_BUFFERS);
+    f.sampleBuffers = get(GLX_SAMPLE_BUFFERS);
+    f.samples = f.sampleBuffers > 0 ? get(GLX_SAMPLES) : 0;
+    switch (get(GLX_SWAP_METHOD_OML)) {
+      case GLX_SWAP_EXCHANGE_OML:
+        f.swapMethod = WGL_SWAP_EXCHANGE_ARB;
+        break;
+      case GLX_SWAP_COPY_OML:
+        f.swapMethod = WGL_SWAP_COPY_ARB;
+        break;
+      default:
+        f.swapMethod = WGL_SWAP_UNDEFINED_ARB;
+        break;
+    }
+    f.doubleBuffer = get(GLX_DOUBLEBUFFER) != 0;
+    f.stereo = get(GLX_STEREO) != 0;
+    f.slow = get(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
+    f.srgb = get(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
+    XFree(visual);
+    formats.push_back(f);
+  }
+  if (configs != nullptr) XFree(configs);
+  return formats;
+}
+
+// One colormap per visual, shared by every window of that visual for the life of the display.
+Colormap colormapFor(Display* display, const XVisualInfo& visual) {
+  static std::unordered_map<VisualID, Colormap> colormaps;
+  const auto known = colormaps.find(visual.visualid);
+  if (known != colormaps.end()) return known->second;
+  const Colormap colormap =
+      XCreateColormap(display, RootWindow(display, visual.screen), visual.visual, AllocNone);
+  colormaps.emplace(visual.visualid, colormap);
+  return colormap;
+}
+
+// How far a format is from a descriptor, most important first; smaller is closer.
+// ChoosePixelFormat never offers multisampling, and it prefers what costs nothing extra.
+auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormat& f, int format) {
+  const auto shortfall = [](int want, int have) { return std::max(want - have, 0); };
+  const auto excess = [](int want, int have) { return std::max(have - want, 0); };
+  const int accumBits = f.accumBits();
+  const bool doubleBuffer = (wanted.dwFlags & PFD_DOUBLEBUFFER) != 0;
+  const bool stereo = (wanted.dwFlags & PFD_STEREO) != 0;
+  return std::make_tuple(
+      doubleBuffer != f.doubleBuffer, stereo != f.stereo, f.samples > 0, f.slow,
+      shortfall(wanted.cColorBits, f.colorBits) + shortfall(wanted.cAlphaBits, f.alphaBits) +
+          shortfall(wanted.cDepthBits, f.depthBits) +
+          shortfall(wanted.cStencilBits, f.stencilBits) +
+          shortfall(wanted.cAccumBits, accumBits) + shortfall(wanted.cAuxBuffers, f.auxBuffers),
+      excess(wanted.cColorBits, f.colorBits) + excess(wanted.cAlphaBits, f.alphaBits) +
+          excess(wanted.cDepthBits, f.depthBits) + excess(wanted.cStencilBits, f.stencilBits),
+      excess(wanted.cAccumBits, accumBits) + excess(wanted.cAuxBuffers, f.auxBuffers), f.srgb,
+      format);
+}
+
+}  // namespace
+
+// --- Shared with the other WGL files -------------------------------------------------------------
+
+const std::vector<PixelFormat>& pixelFormats() {
+  static const std::vector<PixelFormat> formats = enumeratePixelFormats();
+  return formats;
+}
+
+const PixelFormat* findPixelFormat(int format) {
+  const std::vector<PixelFormat>& formats = pixelFormats();
+  if (format < 1 || static_cast<std::size_t>(format) > formats.size()) return nullptr;
+  return &formats[static_cast<std::size_t>(format) - 1];
+}
+
+bool pixelFormatAttribute(const PixelFormat& f, int attribute, int& value) {
+  switch (attribute) {
+    case WGL_NUMBER_PIXEL_FORMATS_ARB:
+      value = static_cast<int>(pixelFormats().size());
+      return true;
+    case WGL_DRAW_TO_WINDOW_ARB:
+    case WGL_SUPPORT_OPENGL_ARB:
+      value = TRUE;
+      return true;
+    case WGL_DRAW_TO_BITMAP_ARB:
+    case WGL_NEED_PALETTE_ARB:
+    case WGL_NEED_SYSTEM_PALETTE_ARB:
+    case WGL_SWAP_LAYER_BUFFERS_ARB:
+    case WGL_NUMBER_OVERLAYS_ARB:
+    case WGL_NUMBER_UNDERLAYS_ARB:
+    case WGL_TRANSPARENT_ARB:
+    case WGL_SHARE_DEPTH_ARB:
+    case WGL_SHARE_STENCIL_ARB:
+    case WGL_SHARE_ACCUM_ARB:
+    case WGL_SUPPORT_GDI_ARB:
+      value = FALSE;
+      return true;
+    case WGL_ACCELERATION_ARB:
+      value = f.slow ? WGL_GENERIC_ACCELERATION_ARB : WGL_FULL_ACCELERATION_ARB;
+      return true;
+    case WGL_SWAP_METHOD_ARB:
+      value = f.swapMethod;
+      return true;
+    case WGL_DOUBLE_BUFFER_ARB:
+      value = f.doubleBuffer;
+      return true;
+    case WGL_STEREO_ARB:
+      value = f.stereo;
+      return true;
+    case WGL_PIXEL_TYPE_ARB:
+      value = WGL_TYPE_RGBA_ARB;
+      return true;
+    case WGL_COLOR_BITS_ARB:
+      value = f.colorBits;
+      return true;
+    case WGL_RED_BITS_ARB:
+      value = f.redBits;
+      return true;
+    case WGL_RED_SHIFT_ARB:
+      value = f.redShift;
+      return true;
+    case WGL_GREEN_BITS_ARB:
+      value = f.greenBits;
+      return true;
+    case WGL_GREEN_SHIFT_ARB:
+      value = f.greenShift;
+      return true;
+    case WGL_BLUE_BITS_ARB:
+      value = f.blueBits;
+      return true;
+    case WGL_BLUE_SHIFT_ARB:
+      value = f.blueShift;
+      return true;
+    case WGL_ALPHA_BITS_ARB:
+      value = f.alphaBits;
+      return true;
+    case WGL_ALPHA_SHIFT_ARB:
+      value = f.alphaShift;
+      return true;
+    case WGL_ACCUM_BITS_ARB:
+      value = f.accumBits();
+      return true;
+    case WGL_ACCUM_RED_BITS_ARB:
+      value = f.accumRedBits;
+      return true;
+    case WGL_ACCUM_GREEN_BITS_ARB:
+      value = f.accumGreenBits;
+      return true;
+    case WGL_ACCUM_BLUE_BITS_ARB:
+      value = f.accumBlueBits;
+      return true;
+    case WGL_ACCUM_ALPHA_BITS_ARB:
+      value = f.accumAlphaBits;
+      return true;
+    case WGL_DEPTH_BITS_ARB:
+      value = f.depthBits;
+      return true;
+    case WGL_STENCIL_BITS_ARB:
+      value = f.stencilBits;
+      return true;
+    case WGL_AUX_BUFFERS_ARB:
+      value = f.auxBuffers;
+      return true;
+    case WGL_SAMPLE_BUFFERS_ARB:
+      value = f.sampleBuffers;
+      return true;
+    case WGL_SAMPLES_ARB:
+      value = f.samples;
+      return true;
+  }
+  if (attribute >= WGL_TRANSPARENT_RED_VALUE_ARB && attribute <= WGL_TRANSPARENT_INDEX_VALUE_ARB) {
+    value = 0;
+    return true;
+  }
+  return false;
+}
+
+// --- WGL_ARB_pixel_format queries ----------------------------------------------------------------
+
+BOOL WINAPI wglGetPixelFormatAttribivARB(HDC hdc, int format, int layer, UINT count,
+                                         const int* attributes, int* values) {
+  if (x11::windowFromDC(hdc) == nullptr || layer != 0 || attributes == nullptr ||
+      values == nullptr) {
+    return FALSE;
+  }
+  // The count needs no format; everything else does.
+  const PixelFormat* f = findPixelFormat(format);
+  for (UINT i = 0; i < count; ++i) {
+    if (attributes[i] == WGL_NUMBER_PIXEL_FORMATS_ARB) {
+      values[i] = static_cast<int>(pixelFormats().size());
+    } else if (f == nullptr || !pixelFormatAttribute(*f, attributes[i], values[i])) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL WINAPI wglGetPixelFormatAttribfvARB(HDC hdc, int format, int layer, UINT count,
+                                         const int* attributes, FLOAT* values) {
+  if (attributes == nullptr || values == nullptr) return FALSE;
+  for (UINT i = 0; i < count; ++i) {
+    int value = 0;
+    if (!wglGetPixelFormatAttribivARB(hdc, format, layer, 1, &attributes[i], &value)) return FALSE;
+    values[i] = static_cast<FLOAT>(value);
+  }
+  return TRUE;
+}
+
+}  // namespace x11::wgl
+
+// --- gdi32 ---------------------------------------------------------------------------------------
+
+using x11::wgl::PixelFormat;
+
+extern "C" {
+
+int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* descriptor) {
+  if (descriptor == nullptr || x11::windowFromDC(hdc) == nullptr) return 0;
+  const std::vector<PixelFormat>& formats = x11::wgl::pixelFormats();
+  int best = 0;
+  for (int format = 1; format <= static_cast<int>(formats.size()); ++format) {
+    if (best == 0 || x11::wgl::distance(*descriptor, formats[format - 1], format) <
+                         x11::wgl::distance(*descriptor, formats[best - 1], best)) {
+      best = format;
+    }
+  }
+  return best;
+}
+
+int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
+                               PIXELFORMATDESCRIPTOR* descriptor) {
+  if (x11::windowFromDC(hdc) == nullptr) return 0;
+  const int count = static_cast<int>(x11::wgl::pixelFormats().size());
+  if (descriptor == nullptr) return count;
+  const PixelFormat* f = x11::wgl::findPixelFormat(format);
+  if (f == nullptr) return 0;
+
+  PIXELFORMATDESCRIPTOR d = {};
+  d.nSize = sizeof(d);
+  d.nVersion = 1;
+  d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_SUPPORT_COMPOSITION |
+              (f->doubleBuffer ? PFD_DOUBLEBUFFER : 0) | (f->stereo ? PFD_STEREO : 0);
+  d.iPixelType = PFD_TYPE_RGBA;
+  d.cColorBits = static_cast<BYTE>(f->colorBits);
+  d.cRedBits = static_cast<BYTE>(f->redBits);
+  d.cRedShift = static_cast<BYTE>(f->redShift);
+  d.cGreenBits = static_cast<BYTE>(f->greenBits);
+  d.cGreenShift = static_cast<BYTE>(f->greenShift);
+  d.cBlueBits = static_cast<BYTE>(f->blueBits);
+  d.cBlueShift = static_cast<BYTE>(f->blueShift);
+  d.cAlphaBits = static_cast<BYTE>(f->alphaBits);
+  d.cAlphaShift = static_cast<BYTE>(f->alphaShift);
+  d.cAccumBits = static_cast<BYTE>(f->accumBits());
+  d.cAccumRedBits = static_cast<BYTE>(f->accumRedBits);
+  d.cAccumGreenBits = static_cast<BYTE>(f->accumGreenBits);
+  d.cAccumBlueBits = static_cast<BYTE>(f->accumBlueBits);
+  d.cAccumAlphaBits = static_cast<BYTE>(f->accumAlphaBits);
+  d.cDepthBits = static_cast<BYTE>(f->depthBits);
+  d.cStencilBits = static_cast<BYTE>(f->stencilBits);
+  d.cAuxBuffers = static_cast<BYTE>(f->auxBuffers);
+  d.iLayerType = PFD_MAIN_PLANE;
+  std::memcpy(descriptor, &d, std::min<std::size_t>(bytes, sizeof(d)));
+  return count;
+}
+
+int WINAPI GetPixelFormat(HDC hdc) {
+  const HWND window = x11::windowFromDC(hdc);
+  return window != nullptr ? x11::pixelFormat(window) : 0;
+}
+
+// The descriptor only matters to metafiles on Windows; the format index decides.
+BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
+  const HWND window = x11::windowFromDC(hdc);
+  const PixelFormat* f = x11::wgl::findPixelFormat(format);
+  if (window == nullptr || f == nullptr) return FALSE;
+  // A window's pixel format is set once for its whole life.
+  const int current = x11::pixelFormat(window);
+  if (current != 0) return current == format;
+
+  Display* display = x11::display();
+  const ::Window parent = x11::xwindow(window);
+  if (parent == 0) return FALSE;
+  XVisualInfo* visual = glXGetVisualFromFBConfig(display, f->config);
+  if (visual == nullptr) return FALSE;
+
+  x11::wgl::XErrorTrap trap(display);
+  XWindowAttributes client = {};
+  XGetWindowAttributes(display, parent, &client);
+  XSetWindowAttributes attributes = {};
+  attributes.colormap = x11::wgl::colormapFor(display, *visual);
+  attributes.border_pixel = 0;       // required when the depth differs from the parent's
+  attributes.background_pixmap = None;  // OpenGL draws every pixel: X need not clear first
+  // No event mask: input and the rest propagate to the window itself.
+  const ::Window child = XCreateWindow(
+      display, parent, 0, 0, static_cast<unsigned>(std::max(client.width, 1)),
+      static_cast<unsigned>(std::max(client.height, 1)), 0, visual->depth, InputOutput,
+      visual->visual, CWColormap | CWBorderPixel | CWBackPixmap, &attributes);
+  XMapWindow(display, child);
+  XFree(visual);
+  if (!trap.succeeded()) return FALSE;
+  x11::setDrawable(window, child, format);
+  return TRUE;
+}
+
+}  // extern "C"
