@@ -33,7 +33,7 @@ float FrameTimer::sample(std::int64_t counter) {
   }
 
   float mean = 0.0f;
-  for (int i = 1; i < m_count; ++i) mean = mean + m_history[i];
+  for (int i = 0; i < m_count; ++i) mean = mean + m_history[i];
   if (m_count > 0) mean = mean / static_cast<float>(m_count);
   m_average = mean;
   return mean;

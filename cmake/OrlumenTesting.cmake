@@ -9,11 +9,13 @@ else()
 endif()
 include(GoogleTest)
 
-# orlumen_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# orlumen_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#                   [PROPERTIES <property> <value>...])
 # Builds one test executable into bin/ (beside Content/) and registers each of its tests with
-# CTest. Under cross-compilation CTest runs them through the emulator (Wine).
+# CTest, with further CTest properties where given (e.g. RESOURCE_LOCK). Under cross-compilation
+# CTest runs them through the emulator (Wine).
 function(orlumen_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   orlumen_warnings(${name})
@@ -22,5 +24,5 @@ function(orlumen_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${ARG_PROPERTIES})
 endfunction()

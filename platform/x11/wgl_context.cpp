@@ -53,7 +53,7 @@ void releaseCurrent() {
 }
 
 // The pixel format set on the device context's window, or null.
-const PixelFormat* formatOf(HDC hdc, int& format) {
+const PixelFormatInfo* formatOf(HDC hdc, int& format) {
   const HWND window = x11::windowFromDC(hdc);
   format = window != nullptr ? x11::pixelFormat(window) : 0;
   return findPixelFormat(format);
@@ -88,7 +88,7 @@ bool XErrorTrap::succeeded() {
 // BadValue); WGL answers with a null context.
 HGLRC WINAPI wglCreateContextAttribsARB(HDC hdc, HGLRC shareContext, const int* attributes) {
   int format = 0;
-  const PixelFormat* f = formatOf(hdc, format);
+  const PixelFormatInfo* f = formatOf(hdc, format);
   if (f == nullptr || !hasGlxExtension("GLX_ARB_create_context")) return nullptr;
   const Context* share = findContext(shareContext);
   if (shareContext != nullptr && share == nullptr) return nullptr;
@@ -144,7 +144,7 @@ extern "C" {
 
 HGLRC WINAPI wglCreateContext(HDC hdc) {
   int format = 0;
-  const x11::wgl::PixelFormat* f = x11::wgl::formatOf(hdc, format);
+  const x11::wgl::PixelFormatInfo* f = x11::wgl::formatOf(hdc, format);
   if (f == nullptr) return nullptr;
   Display* display = x11::display();
   x11::wgl::XErrorTrap trap(display);

@@ -63,7 +63,7 @@ constexpr int WGL_SAMPLES_ARB = 0x2042;
 
 // A pixel format: a GLX frame-buffer configuration that renders RGBA into windows, with what
 // WGL reports of it read once.
-struct PixelFormat {
+struct PixelFormatInfo {
   GLXFBConfig config;
   int colorBits;  // the whole colour buffer, alpha included, as Windows drivers count it
   int redBits, greenBits, blueBits, alphaBits;
@@ -81,13 +81,13 @@ struct PixelFormat {
 
 // Formats 1..N of the screen, numbered once for the life of the process: element i is format
 // i + 1. Empty without a display or without GLX 1.3.
-const std::vector<PixelFormat>& pixelFormats();
+const std::vector<PixelFormatInfo>& pixelFormats();
 // Null outside 1..N.
-const PixelFormat* findPixelFormat(int format);
+const PixelFormatInfo* findPixelFormat(int format);
 
 // What WGL_ARB_pixel_format reports for one attribute of a format. False for attributes it
 // does not know.
-bool pixelFormatAttribute(const PixelFormat& format, int attribute, int& value);
+bool pixelFormatAttribute(const PixelFormatInfo& format, int attribute, int& value);
 
 // Exact token of the screen's GLX extension string.
 bool hasGlxExtension(const char* name);

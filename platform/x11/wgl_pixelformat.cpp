@@ -27,8 +27,8 @@ int lowestBit(unsigned long mask) {
   return shift;
 }
 
-std::vector<PixelFormat> enumeratePixelFormats() {
-  std::vector<PixelFormat> formats;
+std::vector<PixelFormatInfo> enumeratePixelFormats() {
+  std::vector<PixelFormatInfo> formats;
   Display* display = x11::display();
   int major = 0, minor = 0;
   if (display == nullptr || !glXQueryVersion(display, &major, &minor) ||
@@ -42,7 +42,7 @@ std::vector<PixelFormat> enumeratePixelFormats() {
   for (int i = 0; i < count; ++i) {
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
     if (visual == nullptr) continue;
-    PixelFormat f = {};
+    PixelFormatInfo f = {};
     auto get = [&](int attribute) { return glxAttribute(display, configs[i], attribute); };
     f.config = configs[i];
     f.colorBits = get(GLX_BUFFER_SIZE);
@@ -102,7 +102,7 @@ Colormap colormapFor(Display* display, const XVisualInfo& visual) {
 
 // How far a format is from a descriptor, most important first; smaller is closer.
 // ChoosePixelFormat never offers multisampling, and it prefers what costs nothing extra.
-auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormat& f, int format) {
+auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormatInfo& f, int format) {
   const auto shortfall = [](int want, int have) { return std::max(want - have, 0); };
   const auto excess = [](int want, int have) { return std::max(have - want, 0); };
   const int accumBits = f.accumBits();
@@ -124,18 +124,18 @@ auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormat& f, int for
 
 // --- Shared with the other WGL files -------------------------------------------------------------
 
-const std::vector<PixelFormat>& pixelFormats() {
-  static const std::vector<PixelFormat> formats = enumeratePixelFormats();
+const std::vector<PixelFormatInfo>& pixelFormats() {
+  static const std::vector<PixelFormatInfo> formats = enumeratePixelFormats();
   return formats;
 }
 
-const PixelFormat* findPixelFormat(int format) {
-  const std::vector<PixelFormat>& formats = pixelFormats();
+const PixelFormatInfo* findPixelFormat(int format) {
+  const std::vector<PixelFormatInfo>& formats = pixelFormats();
   if (format < 1 || static_cast<std::size_t>(format) > formats.size()) return nullptr;
   return &formats[static_cast<std::size_t>(format) - 1];
 }
 
-bool pixelFormatAttribute(const PixelFormat& f, int attribute, int& value) {
+bool pixelFormatAttribute(const PixelFormatInfo& f, int attribute, int& value) {
   switch (attribute) {
     case WGL_NUMBER_PIXEL_FORMATS_ARB:
       value = static_cast<int>(pixelFormats().size());
@@ -246,7 +246,7 @@ BOOL WINAPI wglGetPixelFormatAttribivARB(HDC hdc, int format, int layer, UINT co
     return FALSE;
   }
   // The count needs no format; everything else does.
-  const PixelFormat* f = findPixelFormat(format);
+  const PixelFormatInfo* f = findPixelFormat(format);
   for (UINT i = 0; i < count; ++i) {
     if (attributes[i] == WGL_NUMBER_PIXEL_FORMATS_ARB) {
       values[i] = static_cast<int>(pixelFormats().size());
@@ -272,13 +272,13 @@ BOOL WINAPI wglGetPixelFormatAttribfvARB(HDC hdc, int format, int layer, UINT co
 
 // --- gdi32 ---------------------------------------------------------------------------------------
 
-using x11::wgl::PixelFormat;
+using x11::wgl::PixelFormatInfo;
 
 extern "C" {
 
 int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* descriptor) {
   if (descriptor == nullptr || x11::windowFromDC(hdc) == nullptr) return 0;
-  const std::vector<PixelFormat>& formats = x11::wgl::pixelFormats();
+  const std::vector<PixelFormatInfo>& formats = x11::wgl::pixelFormats();
   int best = 0;
   for (int format = 1; format <= static_cast<int>(formats.size()); ++format) {
     if (best == 0 || x11::wgl::distance(*descriptor, formats[format - 1], format) <
@@ -294,7 +294,7 @@ int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
   if (x11::windowFromDC(hdc) == nullptr) return 0;
   const int count = static_cast<int>(x11::wgl::pixelFormats().size());
   if (descriptor == nullptr) return count;
-  const PixelFormat* f = x11::wgl::findPixelFormat(format);
+  const PixelFormatInfo* f = x11::wgl::findPixelFormat(format);
   if (f == nullptr) return 0;
 
   PIXELFORMATDESCRIPTOR d = {};
@@ -333,7 +333,7 @@ int WINAPI GetPixelFormat(HDC hdc) {
 // The descriptor only matters to metafiles on Windows; the format index decides.
 BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
   const HWND window = x11::windowFromDC(hdc);
-  const PixelFormat* f = x11::wgl::findPixelFormat(format);
+  const PixelFormatInfo* f = x11::wgl::findPixelFormat(format);
   if (window == nullptr || f == nullptr) return FALSE;
   // A window's pixel format is set once for its whole life.
   const int current = x11::pixelFormat(window);

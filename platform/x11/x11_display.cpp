@@ -1,4 +1,6 @@
 // The X connection: opened once, on first use, with the atoms the window code speaks through.
+#include "platform/x11/x11_internal.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,8 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -134,9 +134,9 @@ bool windowManagerSupports(Atom atom) {
   return found;
 }
 
-namespace {
-
-bool pollConnection(Display* d, int timeoutMs) {
+bool pollConnection(int timeoutMs) {
+  Display* d = display();
+  if (!d) return false;
   XFlush(d);
   pollfd fd{ConnectionNumber(d), POLLIN, 0};
   for (;;) {
@@ -146,13 +146,11 @@ bool pollConnection(Display* d, int timeoutMs) {
   }
 }
 
-}  // namespace
-
 bool waitForConnection(int timeoutMs) {
   Display* d = display();
   if (!d) return false;
   if (XEventsQueued(d, QueuedAfterFlush) > 0) return true;
-  return pollConnection(d, timeoutMs);
+  return pollConnection(timeoutMs);
 }
 
 bool waitForEvent(::Window window, int type, int timeoutMs) {
@@ -177,7 +175,7 @@ bool waitForEvent(::Window window, int type, int timeoutMs) {
     const int left = static_cast<int>(deadline - tickCount());
     if (left <= 0) return false;
     // XCheckIfEvent has read all that had arrived, so poll() sleeps until more comes.
-    pollConnection(d, left);
+    pollConnection(left);
   }
 }
 

@@ -7,14 +7,15 @@
 // function built on them, must be called from that one thread.
 #pragma once
 
+// Before Xlib.h, which defines Status (a GDI+ type name) as a macro.
+#include "platform/win32.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/win32.h"
 
 namespace x11 {
 
@@ -57,9 +58,12 @@ bool windowManagerRunning();
 // Whether the running manager lists `atom` in _NET_SUPPORTED.
 bool windowManagerSupports(Atom atom);
 
-// Blocks until the connection has data to read or `timeoutMs` passed (-1: no limit). Flushes
-// the output first. Returns false on timeout.
+// Blocks until an event is in Xlib's queue or data arrives on the connection, or `timeoutMs`
+// passed (-1: no limit). Flushes the output first. Returns false on timeout.
 bool waitForConnection(int timeoutMs);
+// Blocks until data arrives on the connection, whatever Xlib's queue holds (for loops that leave
+// other windows' events there).
+bool pollConnection(int timeoutMs);
 
 // Waits (at most `timeoutMs`) until an event of `type` for `window` is in Xlib's queue, without
 // taking it out, so that the event loop still sees it.

@@ -7,6 +7,8 @@
 // screen, and MoveWindow/SetWindowPos place the client area. The size hints ask the manager for
 // static gravity, so that the client lands exactly where it was asked to with or without a frame
 // around it, and GetWindowRect and SetWindowPos round-trip exactly.
+#include "platform/x11/x11_internal.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <strings.h>
@@ -14,8 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {

@@ -153,22 +153,37 @@ class MessageBoxWatcher {
   int boxes() const { return m_boxes; }
 
  private:
+  // The text of the box's static control; empty until the box has initialised itself.
+  static std::string textOf(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char className[32] = {};
+      GetClassNameA(child, className, sizeof(className));
+      char text[512] = {};
+      GetWindowTextA(child, text, sizeof(text));
+      if (lstrcmpiA(className, "Static") == 0 && text[0]) return text;
+    }
+    return std::string();
+  }
+
   void watch() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    HWND last = NULL;
     while (!m_stop && std::chrono::steady_clock::now() < deadline) {
       HWND box = NULL;
       while ((box = FindWindowExA(NULL, box, NULL, "GL3Application Unhandled Exception"))) {
         DWORD process = 0;
         GetWindowThreadProcessId(box, &process);
         if (process != GetCurrentProcessId()) continue;  // another program's box
-        char text[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-        m_text = text;
-        ++m_boxes;
+        const std::string text = textOf(box);
+        if (text.empty()) continue;
+        if (box != last) {
+          last = box;
+          m_text = text;
+          ++m_boxes;
+        }
         PostMessageA(box, WM_COMMAND, IDOK, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
 

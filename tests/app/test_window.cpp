@@ -124,13 +124,19 @@ class WindowActivateTest : public WindowTest, public ::testing::WithParamInterfa
 
 TEST_P(WindowActivateTest, FollowsTheWholeWParam) {
   const ActivateCase& c = GetParam();
+  // The high word says the window is minimised; make it so, or the default processing of an
+  // activation would focus (and so really activate) a window that is not.
+  const bool minimised = HIWORD(c.wParam) != 0;
+  if (minimised) ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
   app.handleMessage(hwnd, WM_ACTIVATE, c.startActive ? WA_ACTIVE : WA_INACTIVE, 0);
   ASSERT_EQ(app.m_isActive, c.startActive);
 
   app.handleMessage(hwnd, WM_ACTIVATE, c.wParam, 0);
   EXPECT_EQ(app.m_isActive, c.active);
   EXPECT_EQ(Mouse::instance().attachedWindow(), c.mouseAttached ? hwnd : nullptr);
-  EXPECT_FALSE(styleOf(hwnd) & WS_MINIMIZE) << "a windowed window is never minimised here";
+  if (!minimised) {
+    EXPECT_FALSE(styleOf(hwnd) & WS_MINIMIZE) << "only a full-screen window is minimised";
+  }
   Mouse::instance().detach();
 }
 

@@ -26,6 +26,7 @@ from case import Config, E2ECase, case_name  # noqa: E402
 from program import ProgramUnderTest  # noqa: E402
 
 MODULES = (cases_window, cases_keys, cases_failures, cases_wm)
+SKIPPED = 77  # every case asked for was skipped (CTest's SKIP_RETURN_CODE)
 
 
 def all_cases():
@@ -77,7 +78,9 @@ def main():
     suite = unittest.TestSuite(by_name[name] for name in args.cases) if args.cases else \
         unittest.TestSuite(case for _, case, _ in cases)
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    if not result.wasSuccessful():
+        return 1
+    return SKIPPED if result.testsRun and len(result.skipped) == result.testsRun else 0
 
 
 if __name__ == "__main__":

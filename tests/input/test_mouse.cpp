@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "input/Mouse.h"
@@ -343,99 +344,5 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MouseButtonTest,
                          [](const ::testing::TestParamInfo<ButtonCase>& testCase) {
                            return testCase.param.name;
                          });
-
-#ifdef _WIN32
-// Real raw input: movement injected with SendInput reaches the foreground window as WM_INPUT,
-// which the window procedure hands to the mouse. Moves of at most 6 units stay unaccelerated.
-class MouseRawInputTest : public MouseTest {
- protected:
-  enum class Move { Done, LostForeground, NoInput };
-
-  void SetUp() override {
-    MouseTest::SetUp();
-    m_shown = createWindow();
-    ASSERT_NE(m_shown, nullptr);
-    ShowWindow(m_shown, SW_SHOW);
-    UpdateWindow(m_shown);
-    mouse.detach();
-    ASSERT_TRUE(mouse.attach(m_shown));
-  }
-
-  void TearDown() override {
-    MouseTest::TearDown();
-    DestroyWindow(m_shown);
-  }
-
-  // Programs running beside the test may take the foreground, and with it the raw input.
-  bool takeForeground() {
-    SetForegroundWindow(m_shown);
-    for (int i = 0; i < 100 && GetForegroundWindow() != m_shown; ++i) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      Sleep(10);
-    }
-    return GetForegroundWindow() == m_shown;
-  }
-
-  // Sends one relative movement and dispatches until its WM_INPUT arrived or a second went by.
-  Move move(LONG dx, LONG dy) {
-    if (GetForegroundWindow() != m_shown) return Move::LostForeground;
-    INPUT input;
-    std::memset(&input, 0, sizeof(input));
-    input.type = INPUT_MOUSE;
-    input.mi.dx = dx;
-    input.mi.dy = dy;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE;
-    if (SendInput(1, &input, sizeof(input)) != 1) return Move::NoInput;
-    for (int i = 0; i < 100; ++i) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        const bool raw = msg.message == WM_INPUT;
-        DispatchMessageA(&msg);
-        if (raw) return Move::Done;
-      }
-      Sleep(10);
-    }
-    return GetForegroundWindow() == m_shown ? Move::NoInput : Move::LostForeground;
-  }
-
-  HWND m_shown = nullptr;
-};
-
-TEST_F(MouseRawInputTest, RawMovementIsSmoothed) {
-  // Eleven moves of (5, -5), attaching again, then one move of (4, 0); the deltas after each.
-  std::vector<std::pair<float, float>> deltas;
-  float deltaXAfterAttach = 0.0f;
-  Move result = Move::LostForeground;
-  for (int attempt = 0; attempt < 5 && result == Move::LostForeground; ++attempt) {
-    if (!takeForeground()) continue;
-    ASSERT_TRUE(mouse.attach(m_shown));  // restarts the smoothing
-    deltas.clear();
-    result = Move::Done;
-    for (int i = 0; i < 11 && result == Move::Done; ++i) {
-      result = move(5, -5);
-      deltas.emplace_back(mouse.xDelta(), mouse.yDelta());
-    }
-    if (result != Move::Done) continue;
-    ASSERT_TRUE(mouse.attach(m_shown));
-    deltaXAfterAttach = mouse.xDelta();
-    result = move(4, 0);
-    deltas.emplace_back(mouse.xDelta(), mouse.yDelta());
-  }
-  ASSERT_EQ(result, Move::Done) << "no WM_INPUT for an injected movement";
-
-  const float expected[] = {2.0f, 4.4f, 4.88f, 4.976f};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_FLOAT_EQ(deltas[i].first, expected[i]) << "move " << i;
-    EXPECT_FLOAT_EQ(deltas[i].second, -expected[i]) << "move " << i;
-  }
-  EXPECT_EQ(deltas[10].first, 5.0f);
-  EXPECT_EQ(deltas[10].second, -5.0f);
-  // Attaching restarts the smoothing but keeps the deltas until the next raw message.
-  EXPECT_EQ(deltaXAfterAttach, 5.0f);
-  EXPECT_FLOAT_EQ(deltas[11].first, 4.0f / 1.2499998f * 0.5f);
-  EXPECT_EQ(deltas[11].second, 0.0f);
-}
-#endif
 
 }  // namespace

@@ -1,0 +1,113 @@
+// wglChoosePixelFormatARB over the pixel formats of wgl_pixelformat.cpp, with the matching rules
+// of WGL_ARB_pixel_format as Windows drivers apply them.
+#include "platform/x11/wgl_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace x11::wgl {
+namespace {
+
+enum class Match { Exact, Minimum, Ignored };
+
+// Sizes are minimums. Booleans, enumerations and the sample count must be exact: a request for
+// 8 samples is not answered with 4, nor with 16.
+Match matchRule(int attribute) {
+  switch (attribute) {
+    case WGL_COLOR_BITS_ARB:
+    case WGL_RED_BITS_ARB:
+    case WGL_GREEN_BITS_ARB:
+    case WGL_BLUE_BITS_ARB:
+    case WGL_ALPHA_BITS_ARB:
+    case WGL_ACCUM_BITS_ARB:
+    case WGL_ACCUM_RED_BITS_ARB:
+    case WGL_ACCUM_GREEN_BITS_ARB:
+    case WGL_ACCUM_BLUE_BITS_ARB:
+    case WGL_ACCUM_ALPHA_BITS_ARB:
+    case WGL_DEPTH_BITS_ARB:
+    case WGL_STENCIL_BITS_ARB:
+    case WGL_AUX_BUFFERS_ARB:
+    case WGL_NUMBER_OVERLAYS_ARB:
+    case WGL_NUMBER_UNDERLAYS_ARB:
+      return Match::Minimum;
+    case WGL_NUMBER_PIXEL_FORMATS_ARB:
+    case WGL_RED_SHIFT_ARB:
+    case WGL_GREEN_SHIFT_ARB:
+    case WGL_BLUE_SHIFT_ARB:
+    case WGL_ALPHA_SHIFT_ARB:
+      return Match::Ignored;
+  }
+  if (attribute >= WGL_TRANSPARENT_RED_VALUE_ARB && attribute <= WGL_TRANSPARENT_INDEX_VALUE_ARB)
+    return Match::Ignored;
+  return Match::Exact;
+}
+
+struct Requirement {
+  int attribute;
+  int value;
+};
+
+bool requested(const std::vector<Requirement>& requirements, int attribute) {
+  return std::any_of(requirements.begin(), requirements.end(),
+                     [attribute](const Requirement& r) { return r.attribute == attribute; });
+}
+
+}  // namespace
+
+// An attribute no format knows (such as WGL_COLOR_SAMPLES_NV) matches nothing.
+BOOL WINAPI wglChoosePixelFormatARB(HDC hdc, const int* attribIList, const FLOAT* attribFList,
+                                    UINT maxFormats, int* formats, UINT* numFormats) {
+  if (x11::windowFromDC(hdc) == nullptr || numFormats == nullptr ||
+      (maxFormats > 0 && formats == nullptr)) {
+    return FALSE;
+  }
+  std::vector<Requirement> requirements;
+  for (const int* p = attribIList; p != nullptr && p[0] != 0; p += 2)
+    requirements.push_back({p[0], p[1]});
+  for (const FLOAT* p = attribFList; p != nullptr && p[0] != 0; p += 2)
+    requirements.push_back({static_cast<int>(p[0]), static_cast<int>(std::lround(p[1]))});
+
+  // Closest first: full acceleration, then the fewest bits beyond the minimums asked for, then
+  // nothing that costs without being asked for (samples, accumulation buffers, sRGB).
+  const bool samplesAsked =
+      requested(requirements, WGL_SAMPLES_ARB) || requested(requirements, WGL_SAMPLE_BUFFERS_ARB);
+  const bool accumAsked = requested(requirements, WGL_ACCUM_BITS_ARB) ||
+                          requested(requirements, WGL_ACCUM_RED_BITS_ARB) ||
+                          requested(requirements, WGL_ACCUM_GREEN_BITS_ARB) ||
+                          requested(requirements, WGL_ACCUM_BLUE_BITS_ARB) ||
+                          requested(requirements, WGL_ACCUM_ALPHA_BITS_ARB);
+  typedef std::tuple<bool, int, int, int, bool, int> Rank;
+  std::vector<Rank> matches;
+  const std::vector<PixelFormatInfo>& all = pixelFormats();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const PixelFormatInfo& f = all[i];
+    int excess = 0;
+    bool matched = true;
+    for (const Requirement& r : requirements) {
+      int value = 0;
+      if (!pixelFormatAttribute(f, r.attribute, value)) {
+        matched = false;
+        break;
+      }
+      const Match rule = matchRule(r.attribute);
+      if (rule == Match::Exact && value != r.value) matched = false;
+      if (rule == Match::Minimum) {
+        if (value < r.value) matched = false;
+        excess += value - r.value;
+      }
+      if (!matched) break;
+    }
+    if (!matched) continue;
+    matches.emplace_back(f.slow, excess, samplesAsked ? 0 : f.samples,
+                         accumAsked ? 0 : f.accumBits(), f.srgb, static_cast<int>(i) + 1);
+  }
+  std::sort(matches.begin(), matches.end());
+
+  const std::size_t written = std::min<std::size_t>(maxFormats, matches.size());
+  for (std::size_t i = 0; i < written; ++i) formats[i] = std::get<5>(matches[i]);
+  *numFormats = static_cast<UINT>(matches.size());
+  return TRUE;
+}
+
+}  // namespace x11::wgl

@@ -1,0 +1,255 @@
+// MessageBoxA: a modal dialog of its own, drawn with the core font: the caption as its title,
+// the text line by line, and an OK button (a child window). Enter, keypad Enter, Escape or a
+// click on OK dismiss it. The text also goes to standard error, so that it is seen where no
+// display is and kept where the program's output is logged.
+//
+// The box reads only its own events; those of the program's other windows stay in Xlib's queue
+// until the program reads its messages again, as a modal box on Windows holds its owner still.
+#include "platform/x11/x11_internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace x11 {
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 26;
+constexpr int kMinWidth = 240;
+
+struct Box {
+  Display* display = nullptr;
+  ::Window window = 0;
+  ::Window button = 0;
+  GC gc = nullptr;
+  XFontStruct* font = nullptr;
+  std::vector<std::string> lines;
+  int lineHeight = 0;
+  bool pressed = false;
+  bool done = false;
+};
+
+int textWidth(const Box& box, const std::string& text) {
+  if (!box.font) return static_cast<int>(text.size()) * 6;
+  return XTextWidth(box.font, text.data(), static_cast<int>(text.size()));
+}
+
+// Splits at '\n' and wraps lines wider than `maxWidth` at spaces, as Windows does.
+std::vector<std::string> layoutText(const Box& box, const std::string& text, int maxWidth) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (textWidth(box, line) > maxWidth) {
+      std::size_t cut = line.rfind(' ');
+      while (cut != std::string::npos && cut > 0 && textWidth(box, line.substr(0, cut)) > maxWidth) {
+        cut = line.rfind(' ', cut - 1);
+      }
+      if (cut == std::string::npos || cut == 0) break;  // one long word: let it be clipped
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut + 1);
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+void draw(Box& box) {
+  Display* d = box.display;
+  XClearWindow(d, box.window);
+  const int ascent = box.font ? box.font->ascent : 10;
+  for (std::size_t i = 0; i < box.lines.size(); ++i) {
+    const std::string& line = box.lines[i];
+    XDrawString(d, box.window, box.gc, kMargin, kMargin + ascent + static_cast<int>(i) * box.lineHeight,
+                line.data(), static_cast<int>(line.size()));
+  }
+  XClearWindow(d, box.button);
+  // The default button's heavier frame.
+  XDrawRectangle(d, box.button, box.gc, 1, 1, kButtonWidth - 3, kButtonHeight - 3);
+  const std::string label = "OK";
+  const int labelX = (kButtonWidth - textWidth(box, label)) / 2 + (box.pressed ? 1 : 0);
+  const int labelY = (kButtonHeight + ascent - (box.font ? box.font->descent : 2)) / 2 +
+                     (box.pressed ? 1 : 0);
+  XDrawString(d, box.button, box.gc, labelX, labelY, label.data(), static_cast<int>(label.size()));
+  XFlush(d);
+}
+
+void handleEvent(Box& box, XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) draw(box);
+      break;
+    case KeyPress: {
+      const KeySym keysym = XLookupKeysym(&event.xkey, 0);
+      if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_Escape) box.done = true;
+      break;
+    }
+    case ButtonPress:
+      if (event.xbutton.window == box.button && event.xbutton.button == Button1) {
+        box.pressed = true;
+        draw(box);
+      }
+      break;
+    case ButtonRelease:
+      if (box.pressed && event.xbutton.button == Button1) {
+        box.pressed = false;
+        const bool inside = event.xbutton.window == box.button && event.xbutton.x >= 0 &&
+                            event.xbutton.y >= 0 && event.xbutton.x < kButtonWidth &&
+                            event.xbutton.y < kButtonHeight;
+        if (inside) box.done = true;
+        else draw(box);
+      }
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == atoms().WM_PROTOCOLS &&
+          static_cast<Atom>(event.xclient.data.l[0]) == atoms().WM_DELETE_WINDOW) {
+        box.done = true;  // a box with OK alone answers IDOK when closed
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+Bool isForBox(Display*, XEvent* event, XPointer arg) {
+  const Box* box = reinterpret_cast<const Box*>(arg);
+  return event->xany.window == box->window || event->xany.window == box->button;
+}
+
+void focusBox(Box& box) {
+  if (windowManagerRunning() && windowManagerSupports(atoms().NET_ACTIVE_WINDOW)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = box.window;
+    event.xclient.message_type = atoms().NET_ACTIVE_WINDOW;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    XSendEvent(box.display, root(), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+  } else {
+    XSetInputFocus(box.display, box.window, RevertToParent, CurrentTime);
+  }
+  XFlush(box.display);
+}
+
+void runBox(Display* d, HWND owner, const std::string& text, const std::string& caption) {
+  Box box;
+  box.display = d;
+  box.font = XLoadQueryFont(d, "fixed");
+  box.lineHeight = box.font ? box.font->ascent + box.font->descent : 13;
+  const int screenWidth = DisplayWidth(d, screen());
+  const int screenHeight = DisplayHeight(d, screen());
+  box.lines = layoutText(box, text, std::max(kMinWidth, screenWidth * 2 / 3));
+
+  int textWidthMax = 0;
+  for (const std::string& line : box.lines) textWidthMax = std::max(textWidthMax, textWidth(box, line));
+  const int width = std::min(screenWidth, std::max(kMinWidth, textWidthMax + 2 * kMargin));
+  const int textHeight = static_cast<int>(box.lines.size()) * box.lineHeight;
+  const int height = std::min(screenHeight, kMargin + textHeight + kMargin + kButtonHeight + kMargin);
+  const int x = (screenWidth - width) / 2;
+  const int y = (screenHeight - height) / 2;
+
+  XColor face{};
+  face.red = face.green = face.blue = 0xF0F0;
+  const Colormap colormap = DefaultColormap(d, screen());
+  const unsigned long background = XAllocColor(d, colormap, &face) ? face.pixel : WhitePixel(d, screen());
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = background;
+  attributes.border_pixel = BlackPixel(d, screen());
+  attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
+  box.window = XCreateWindow(d, root(), x, y, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+  box.button = XCreateWindow(d, box.window, (width - kButtonWidth) / 2,
+                             height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, 1,
+                             CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+
+  const Atoms& a = atoms();
+  XStoreName(d, box.window, caption.c_str());
+  XChangeProperty(d, box.window, a.NET_WM_NAME, a.UTF8_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption.data()),
+                  static_cast<int>(caption.size()));
+  XClassHint classHint;
+  char name[] = "orlumen";
+  char className[] = "MessageBox";
+  classHint.res_name = name;
+  classHint.res_class = className;
+  XSetClassHint(d, box.window, &classHint);
+  Atom protocols[1] = {a.WM_DELETE_WINDOW};
+  XSetWMProtocols(d, box.window, protocols, 1);
+  XChangeProperty(d, box.window, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&a.NET_WM_WINDOW_TYPE_DIALOG), 1);
+  if (const ::Window ownerWindow = xwindow(owner)) XSetTransientForHint(d, box.window, ownerWindow);
+  if (XSizeHints* hints = XAllocSizeHints()) {
+    hints->flags = USPosition | PPosition | PMinSize | PMaxSize;
+    hints->x = x, hints->y = y;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    XSetWMNormalHints(d, box.window, hints);
+    XFree(hints);
+  }
+  if (XWMHints* hints = XAllocWMHints()) {
+    hints->flags = InputHint | StateHint;
+    hints->input = True;
+    hints->initial_state = NormalState;
+    XSetWMHints(d, box.window, hints);
+    XFree(hints);
+  }
+  XGCValues values{};
+  values.foreground = BlackPixel(d, screen());
+  values.background = background;
+  unsigned long mask = GCForeground | GCBackground;
+  if (box.font) {
+    values.font = box.font->fid;
+    mask |= GCFont;
+  }
+  box.gc = XCreateGC(d, box.window, mask, &values);
+
+  XMapWindow(d, box.button);
+  XMapRaised(d, box.window);
+  waitForEvent(box.window, MapNotify, 1000);
+  focusBox(box);
+
+  while (!box.done) {
+    XEvent event;
+    if (XCheckIfEvent(d, &event, isForBox, reinterpret_cast<XPointer>(&box))) {
+      handleEvent(box, event);
+    } else {
+      pollConnection(-1);  // XCheckIfEvent has read all that had arrived
+    }
+  }
+
+  XFreeGC(d, box.gc);
+  XDestroyWindow(d, box.window);
+  if (box.font) XFreeFont(d, box.font);
+  XFlush(d);
+  // Leave no stale events of the box behind for the program's own loop.
+  XEvent stale;
+  while (XCheckIfEvent(d, &stale, isForBox, reinterpret_cast<XPointer>(&box))) {
+  }
+}
+
+}  // namespace
+}  // namespace x11
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
+  const std::string body = text ? text : "";
+  const std::string title = caption ? caption : "Error";
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+  std::fflush(stderr);
+  if (Display* d = x11::display()) x11::runBox(d, owner, body, title);
+  return IDOK;
+}

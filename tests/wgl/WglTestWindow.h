@@ -1,0 +1,105 @@
+// A window of the X11 platform with its device context, for the WGL tests; and what they share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/win32.h"
+#include "platform/x11/x11_internal.h"
+
+namespace wgltest {
+
+constexpr int WGL_DRAW_TO_WINDOW_ARB = 0x2001;
+constexpr int WGL_ACCELERATION_ARB = 0x2003;
+constexpr int WGL_SUPPORT_OPENGL_ARB = 0x2010;
+constexpr int WGL_DOUBLE_BUFFER_ARB = 0x2011;
+constexpr int WGL_COLOR_BITS_ARB = 0x2014;
+constexpr int WGL_ALPHA_BITS_ARB = 0x201B;
+constexpr int WGL_DEPTH_BITS_ARB = 0x2022;
+constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
+constexpr int WGL_FULL_ACCELERATION_ARB = 0x2027;
+constexpr int WGL_SAMPLE_BUFFERS_ARB = 0x2041;
+constexpr int WGL_SAMPLES_ARB = 0x2042;
+constexpr int WGL_COLOR_SAMPLES_NV = 0x20B9;
+constexpr int WGL_NUMBER_PIXEL_FORMATS_ARB = 0x2000;
+
+constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
+constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
+constexpr int WGL_CONTEXT_LAYER_PLANE_ARB = 0x2093;
+constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
+constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
+constexpr int WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB = 0x0002;
+constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
+constexpr int WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB = 0x0002;
+
+constexpr GLenum GL_MAJOR_VERSION = 0x821B;
+constexpr GLenum GL_MINOR_VERSION = 0x821C;
+constexpr GLenum GL_CONTEXT_FLAGS = 0x821E;
+constexpr GLenum GL_CONTEXT_PROFILE_MASK = 0x9126;
+constexpr GLenum GL_SAMPLES = 0x80A9;
+constexpr GLint GL_CONTEXT_CORE_PROFILE_BIT = 0x1;
+constexpr GLint GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT = 0x1;
+
+typedef HGLRC(WINAPI* CreateContextAttribsARB)(HDC hdc, HGLRC share, const int* attributes);
+typedef BOOL(WINAPI* ChoosePixelFormatARB)(HDC hdc, const int* attribIList,
+                                           const FLOAT* attribFList, UINT maxFormats, int* formats,
+                                           UINT* numFormats);
+typedef BOOL(WINAPI* GetPixelFormatAttribivARB)(HDC hdc, int format, int layer, UINT count,
+                                                const int* attributes, int* values);
+typedef const char*(WINAPI* GetExtensionsStringARB)(HDC hdc);
+
+template <typename Function>
+Function proc(const char* name) {
+  // Through void (*)(): casting PROC straight to another function type draws a warning.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
+}
+
+// A borderless window, so that its client area is the size asked for.
+class TestWindow {
+ public:
+  explicit TestWindow(int width = 64, int height = 48) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "OrlumenWglTestWindow";
+    RegisterClassExA(&windowClass);  // registered by an earlier window: fine
+    hwnd = CreateWindowExA(0, windowClass.lpszClassName, "Orlumen WGL test", WS_POPUP, 0, 0,
+                           width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (hwnd != nullptr) dc = GetDC(hwnd);
+  }
+  ~TestWindow() {
+    if (dc != nullptr) ReleaseDC(hwnd, dc);
+    if (hwnd != nullptr) DestroyWindow(hwnd);
+  }
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+
+  // The descriptor most programs ask with: double-buffered 24-bit colour, 24-bit depth, 8-bit
+  // stencil.
+  bool setOrdinaryPixelFormat() {
+    PIXELFORMATDESCRIPTOR pfd = {};
+    pfd.nSize = sizeof(pfd);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 24;
+    pfd.cDepthBits = 24;
+    pfd.cStencilBits = 8;
+    return SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd) == TRUE;
+  }
+
+  HWND hwnd = nullptr;
+  HDC dc = nullptr;
+};
+
+// Tests that need the X server: skipped without one.
+class WglTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (x11::display() == nullptr) GTEST_SKIP() << "no X display";
+  }
+  void TearDown() override { wglMakeCurrent(nullptr, nullptr); }
+};
+
+}  // namespace wgltest

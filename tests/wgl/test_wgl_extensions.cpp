@@ -1,0 +1,152 @@
+// wglGetProcAddress and wglGetExtensionsStringARB of the X11 platform: what a Windows driver
+// hands out for the current context, no more.
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "tests/wgl/WglTestWindow.h"
+
+namespace {
+
+using namespace wgltest;
+
+bool hasToken(const char* list, const std::string& token) {
+  std::istringstream words(list != nullptr ? list : "");
+  std::string word;
+  while (words >> word) {
+    if (word == token) return true;
+  }
+  return false;
+}
+
+TEST_F(WglTest, NothingIsHandedOutWithoutACurrentContext) {
+  ASSERT_EQ(wglGetCurrentContext(), nullptr);
+  for (const char* name : {"glGenVertexArrays", "glActiveTexture", "wglCreateContextAttribsARB",
+                           "wglGetExtensionsStringARB"}) {
+    EXPECT_EQ(wglGetProcAddress(name), nullptr) << name;
+  }
+}
+
+// A context of the kind the framework makes, current on a window.
+class ProcAddressTest : public WglTest {
+ protected:
+  void SetUp() override {
+    WglTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(m_window.setOrdinaryPixelFormat());
+    m_legacy = wglCreateContext(m_window.dc);
+    ASSERT_TRUE(wglMakeCurrent(m_window.dc, m_legacy));
+  }
+  void TearDown() override {
+    WglTest::TearDown();
+    if (m_core != nullptr) wglDeleteContext(m_core);
+    if (m_legacy != nullptr) wglDeleteContext(m_legacy);
+  }
+  void makeCoreCurrent() {
+    const auto create = proc<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+    ASSERT_NE(create, nullptr);
+    const int core[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                        3,
+                        WGL_CONTEXT_MINOR_VERSION_ARB,
+                        2,
+                        WGL_CONTEXT_FLAGS_ARB,
+                        WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
+                        WGL_CONTEXT_PROFILE_MASK_ARB,
+                        WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
+                        0};
+    m_core = create(m_window.dc, nullptr, core);
+    ASSERT_NE(m_core, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(m_window.dc, m_core));
+  }
+  static int version() {
+    int major = 0, minor = 0;
+    std::sscanf(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "%d.%d", &major, &minor);
+    return major * 10 + minor;
+  }
+
+  TestWindow m_window;
+  HGLRC m_legacy = nullptr;
+  HGLRC m_core = nullptr;
+};
+
+TEST_F(ProcAddressTest, UnknownNamesAndOpenGL11FunctionsAreNull) {
+  makeCoreCurrent();
+  for (const char* name : {"glNotAFunction", "glGetString", "glClear", "glBindTexture",
+                           "glGenVertexArraysARB", "wglNotAFunction", "wglCreateContext",
+                           "wglMakeCurrent", "NotEvenAPrefix", ""}) {
+    EXPECT_EQ(wglGetProcAddress(name), nullptr) << name;
+  }
+  EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
+}
+
+TEST_F(ProcAddressTest, TheFrameworksEntryPointsExistOnA3xContext) {
+  makeCoreCurrent();
+  ASSERT_GE(version(), 32);
+  for (const char* name :
+       {"glActiveTexture", "glBindBuffer", "glDeleteBuffers", "glGenBuffers", "glBufferData",
+        "glAttachShader", "glCompileShader", "glCreateProgram", "glCreateShader",
+        "glDeleteProgram", "glDeleteShader", "glEnableVertexAttribArray", "glGetAttribLocation",
+        "glGetProgramiv", "glGetProgramInfoLog", "glGetShaderiv", "glGetShaderInfoLog",
+        "glGetUniformLocation", "glLinkProgram", "glShaderSource", "glUseProgram", "glUniform1f",
+        "glUniform3f", "glUniform4f", "glUniform1i", "glUniformMatrix3fv", "glUniformMatrix4fv",
+        "glVertexAttribPointer", "glGenerateMipmap", "glBindVertexArray", "glDeleteVertexArrays",
+        "glGenVertexArrays", "glGetBufferSubData", "glGetBufferParameteriv", "glIsVertexArray"}) {
+    EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
+  }
+}
+
+// The addresses handed out are the context's working functions.
+TEST_F(ProcAddressTest, AHandedOutFunctionWorks) {
+  makeCoreCurrent();
+  typedef void(APIENTRY * GenVertexArrays)(GLsizei n, GLuint* arrays);
+  typedef GLboolean(APIENTRY * IsVertexArray)(GLuint array);
+  typedef void(APIENTRY * BindVertexArray)(GLuint array);
+  const auto gen = proc<GenVertexArrays>("glGenVertexArrays");
+  const auto bind = proc<BindVertexArray>("glBindVertexArray");
+  const auto is = proc<IsVertexArray>("glIsVertexArray");
+  ASSERT_TRUE(gen != nullptr && bind != nullptr && is != nullptr);
+  GLuint name = 0;
+  gen(1, &name);
+  EXPECT_NE(name, 0u);
+  bind(name);
+  EXPECT_EQ(is(name), GL_TRUE);
+  bind(0);
+}
+
+// A function newer than the context is withheld, however willing GLX is to name it.
+TEST_F(ProcAddressTest, FunctionsNewerThanTheContextAreNull) {
+  const int legacyVersion = version();
+  const bool vertexArrays = legacyVersion >= 30;  // or GL_ARB_vertex_array_object, below
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  EXPECT_EQ(wglGetProcAddress("glGenVertexArrays") != nullptr,
+            vertexArrays || hasToken(extensions, "GL_ARB_vertex_array_object"));
+  makeCoreCurrent();
+  // OpenGL 4.6 made glSpecializeShader core; Mesa's llvmpipe stops at 4.5.
+  EXPECT_EQ(wglGetProcAddress("glSpecializeShader") != nullptr, version() >= 46) << version();
+}
+
+TEST_F(ProcAddressTest, TheWglExtensionFunctionsAreHandedOut) {
+  for (const char* name : {"wglCreateContextAttribsARB", "wglChoosePixelFormatARB",
+                           "wglGetPixelFormatAttribivARB", "wglGetExtensionsStringARB"}) {
+    EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
+  }
+}
+
+TEST_F(ProcAddressTest, TheExtensionStringNamesWhatGlxOffers) {
+  const auto get = proc<GetExtensionsStringARB>("wglGetExtensionsStringARB");
+  ASSERT_NE(get, nullptr);
+  const char* extensions = get(m_window.dc);
+  ASSERT_NE(extensions, nullptr);
+  for (const char* name : {"WGL_ARB_extensions_string", "WGL_ARB_pixel_format",
+                           "WGL_ARB_create_context", "WGL_ARB_create_context_profile",
+                           "WGL_ARB_multisample"}) {
+    EXPECT_TRUE(hasToken(extensions, name)) << name << " not in \"" << extensions << "\"";
+  }
+  // Nothing is claimed that this platform does not implement.
+  EXPECT_FALSE(hasToken(extensions, "WGL_NV_multisample_coverage"));
+  EXPECT_FALSE(hasToken(extensions, "WGL_EXT_swap_control"));
+  EXPECT_EQ(std::strstr(extensions, "GLX_"), nullptr);
+}
+
+}  // namespace
