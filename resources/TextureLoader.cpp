@@ -53,8 +53,7 @@ Texture2D* GL3Application::loadTexture(const char* path) {
   rect.Y = 0;
   rect.Width = static_cast<INT>(width);
   rect.Height = static_cast<INT>(height);
-  BitmapData locked;
-  std::memset(&locked, 0, sizeof(locked));
+  BitmapData locked = {};
   // An unreadable file ends here: its size stayed 0 and the lock fails.
   if (GdipBitmapLockBits(bitmap.get(), &rect, ImageLockModeRead, PixelFormat32bppARGB, &locked) !=
       Ok) {

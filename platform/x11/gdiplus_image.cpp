@@ -1,8 +1,6 @@
 // GDI+ bitmaps for systems without GDI+: JPEG through libjpeg-turbo, PNG through libpng and
 // uncompressed BMP read by hand, each decoded in one pass straight into 32-bit BGRA rows
 // (PixelFormat32bppARGB), the only layout the bitmaps here ever hold.
-#include "platform/win32.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,9 +14,12 @@
 #include <string>
 #include <unordered_set>
 
-#include <jpeglib.h>  // needs <cstdio> first
+// clang-format off
+#include "platform/win32.h"
+#include <jpeglib.h>  // after <cstdio>, which it needs and does not include
 #include <jerror.h>
 #include <png.h>
+// clang-format on
 
 namespace {
 
@@ -191,7 +192,8 @@ GpStatus decodeJpeg(std::FILE* file, Bitmap& bitmap) {
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = bitmap.pictureRow(first + i);
     const JDIMENSION read = jpeg_read_scanlines(&info, rows, count);
     if (cmyk) {
-      for (JDIMENSION i = 0; i < read; ++i) cmykToBgra(rows[i], bitmap.width, info.saw_Adobe_marker);
+      for (JDIMENSION i = 0; i < read; ++i)
+        cmykToBgra(rows[i], bitmap.width, info.saw_Adobe_marker);
     }
   }
   jpeg_finish_decompress(&info);

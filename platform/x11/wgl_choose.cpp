@@ -1,10 +1,10 @@
 // wglChoosePixelFormatARB over the pixel formats of wgl_pixelformat.cpp, with the matching rules
 // of WGL_ARB_pixel_format as Windows drivers apply them.
-#include "platform/x11/wgl_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+
+#include "platform/x11/wgl_internal.h"
 
 namespace x11::wgl {
 namespace {

@@ -1,9 +1,9 @@
 // WGL rendering contexts over GLX contexts, made current on the child window that setting the
 // pixel format gave the device context's window.
-#include "platform/x11/wgl_internal.h"
-
 #include <unordered_set>
 #include <vector>
+
+#include "platform/x11/wgl_internal.h"
 
 namespace x11::wgl {
 namespace {
@@ -172,31 +172,26 @@ BOOL WINAPI wglDeleteContext(HGLRC handle) {
   return TRUE;
 }
 
+// Like WGL, a call that fails leaves no context current on the thread.
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
-  if (handle == nullptr) {
-    x11::wgl::releaseCurrent();
-    return TRUE;
-  }
   Context* context = x11::wgl::findContext(handle);
-  if (context == nullptr) return FALSE;
-  if (context->current && context != t_current.context) return FALSE;  // another thread's
   const HWND window = x11::windowFromDC(hdc);
   const ::Window drawable = window != nullptr ? x11::drawable(window) : 0;
   // GLX would raise BadMatch for a drawable of another configuration.
-  if (drawable == 0 || x11::pixelFormat(window) != context->pixelFormat) return FALSE;
-
-  Display* display = x11::display();
+  const bool usable = context != nullptr && drawable != 0 &&
+                      x11::pixelFormat(window) == context->pixelFormat &&
+                      (!context->current || context == t_current.context);  // not another thread's
   bool made = false;
-  {
+  if (usable) {
+    Display* display = x11::display();
     x11::wgl::XErrorTrap trap(display);
     made = glXMakeContextCurrent(display, drawable, drawable, context->glx) && trap.succeeded();
+    // A call GLX refused half-way may still have bound the new context.
+    if (!made) glXMakeContextCurrent(display, None, None, nullptr);
   }
   if (!made) {
-    // Like WGL, a failed call leaves no context current.
-    glXMakeContextCurrent(display, None, None, nullptr);
-    if (t_current.context != nullptr) t_current.context->current = false;
-    t_current = x11::wgl::Current();
-    return FALSE;
+    x11::wgl::releaseCurrent();
+    return handle == nullptr;
   }
   if (t_current.context != nullptr) t_current.context->current = false;
   context->current = true;

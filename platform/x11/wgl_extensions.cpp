@@ -1,11 +1,11 @@
 // wglGetProcAddress and the WGL extension string. GLX offers every name it has heard of, whether
 // the current context provides it or not, so the OpenGL names are checked here against the
 // context's version and extensions, the way a Windows driver answers.
-#include "platform/x11/wgl_internal.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "platform/x11/wgl_internal.h"
 
 namespace x11::wgl {
 namespace {
@@ -437,8 +437,7 @@ PROC toProc(Function function) {
 PROC wglFunction(const char* name) {
   if (std::strcmp(name, "wglGetExtensionsStringARB") == 0) return toProc(wglGetExtensionsStringARB);
   if (std::strcmp(name, "wglCreateContextAttribsARB") == 0) {
-    return hasGlxExtension("GLX_ARB_create_context") ? toProc(wglCreateContextAttribsARB)
-                                                     : nullptr;
+    return hasGlxExtension("GLX_ARB_create_context") ? toProc(wglCreateContextAttribsARB) : nullptr;
   }
   // Pixel formats are frame-buffer configurations, which every GLX they are made from has.
   if (pixelFormats().empty()) return nullptr;
@@ -475,8 +474,7 @@ std::string wglExtensions() {
 
 bool hasGlxExtension(const char* name) {
   Display* display = x11::display();
-  return display != nullptr &&
-         listed(glXQueryExtensionsString(display, x11::screen()), name);
+  return display != nullptr && listed(glXQueryExtensionsString(display, x11::screen()), name);
 }
 
 // Like a Windows driver's, the list is the same for every device context.

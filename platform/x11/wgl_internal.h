@@ -3,13 +3,15 @@
 // the X errors GLX raises where WGL would only return a failure.
 #pragma once
 
-// Before Xlib: its Status macro would otherwise rewrite the GDI+ declarations.
+#include <vector>
+
+// clang-format off
+// The Win32 declarations come first: Xlib's Status macro would rewrite GDI+'s Status type, and
+// the OpenGL headers define APIENTRY their own way.
 #include "platform/win32.h"
 #include "platform/x11/x11_internal.h"
-
 #include <GL/glx.h>
-
-#include <vector>
+// clang-format on
 
 namespace x11::wgl {
 

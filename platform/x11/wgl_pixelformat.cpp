@@ -1,12 +1,12 @@
 // Pixel formats over GLX: formats 1..N are the screen's frame-buffer configurations that render
 // RGBA into windows. An X window's visual is fixed when it is made, so setting a pixel format
 // gives the window a child window of the format's visual to render into.
-#include "platform/x11/wgl_internal.h"
-
 #include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
+
+#include "platform/x11/wgl_internal.h"
 
 namespace x11::wgl {
 namespace {
@@ -35,8 +35,8 @@ std::vector<PixelFormatInfo> enumeratePixelFormats() {
       (major == 1 && minor < 3)) {
     return formats;
   }
-  const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-                        GLX_RENDER_TYPE,  GLX_RGBA_BIT, None};
+  const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
+                        GLX_RGBA_BIT,     None};
   int count = 0;
   GLXFBConfig* configs = glXChooseFBConfig(display, x11::screen(), wanted, &count);
   for (int i = 0; i < count; ++i) {
@@ -55,8 +55,8 @@ std::vector<PixelFormatInfo> enumeratePixelFormats() {
     f.blueShift = lowestBit(visual->blue_mask);
     // The visual has no alpha mask; the alpha bits sit above the colour bits.
     if (f.alphaBits > 0) {
-      f.alphaShift = std::max({f.redShift + f.redBits, f.greenShift + f.greenBits,
-                               f.blueShift + f.blueBits});
+      f.alphaShift =
+          std::max({f.redShift + f.redBits, f.greenShift + f.greenBits, f.blueShift + f.blueBits});
     }
     f.accumRedBits = get(GLX_ACCUM_RED_SIZE);
     f.accumGreenBits = get(GLX_ACCUM_GREEN_SIZE);
@@ -112,8 +112,8 @@ auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormatInfo& f, int
       doubleBuffer != f.doubleBuffer, stereo != f.stereo, f.samples > 0, f.slow,
       shortfall(wanted.cColorBits, f.colorBits) + shortfall(wanted.cAlphaBits, f.alphaBits) +
           shortfall(wanted.cDepthBits, f.depthBits) +
-          shortfall(wanted.cStencilBits, f.stencilBits) +
-          shortfall(wanted.cAccumBits, accumBits) + shortfall(wanted.cAuxBuffers, f.auxBuffers),
+          shortfall(wanted.cStencilBits, f.stencilBits) + shortfall(wanted.cAccumBits, accumBits) +
+          shortfall(wanted.cAuxBuffers, f.auxBuffers),
       excess(wanted.cColorBits, f.colorBits) + excess(wanted.cAlphaBits, f.alphaBits) +
           excess(wanted.cDepthBits, f.depthBits) + excess(wanted.cStencilBits, f.stencilBits),
       excess(wanted.cAccumBits, accumBits) + excess(wanted.cAuxBuffers, f.auxBuffers), f.srgb,
@@ -289,8 +289,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* descriptor) {
   return best;
 }
 
-int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
-                               PIXELFORMATDESCRIPTOR* descriptor) {
+int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
   if (x11::windowFromDC(hdc) == nullptr) return 0;
   const int count = static_cast<int>(x11::wgl::pixelFormats().size());
   if (descriptor == nullptr) return count;
@@ -350,7 +349,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
   XGetWindowAttributes(display, parent, &client);
   XSetWindowAttributes attributes = {};
   attributes.colormap = x11::wgl::colormapFor(display, *visual);
-  attributes.border_pixel = 0;       // required when the depth differs from the parent's
+  attributes.border_pixel = 0;          // required when the depth differs from the parent's
   attributes.background_pixmap = None;  // OpenGL draws every pixel: X need not clear first
   // No event mask: input and the rest propagate to the window itself.
   const ::Window child = XCreateWindow(

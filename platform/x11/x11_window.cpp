@@ -164,10 +164,10 @@ void applyMotifHints(WindowRecord& w) {
                   PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-void applySizeHints(WindowRecord& w) {
-  // Without a sizing border a window has one size: the one the program gives it.
+// Without a sizing border a window has one size: the one the program gives it.
+void applySizeHints(WindowRecord& w, int clientWidth, int clientHeight) {
   const bool fixed = !(w.style & WS_THICKFRAME) || w.fullScreen;
-  const int width = serverSize(w.width), height = serverSize(w.height);
+  const int width = serverSize(clientWidth), height = serverSize(clientHeight);
   if (w.hintedWidth >= 0 && fixed == w.hintedFixed &&
       (!fixed || (width == w.hintedWidth && height == w.hintedHeight))) {
     return;
@@ -221,7 +221,7 @@ void applyNetWmState(WindowRecord& w) {
 
 void applyWindowManagerHints(WindowRecord& w) {
   applyMotifHints(w);
-  applySizeHints(w);
+  applySizeHints(w, w.width, w.height);
   applyNetWmState(w);
 }
 
@@ -274,16 +274,18 @@ void setIdentity(WindowRecord& w) {
 
 // ---- Placement, showing, activation -------------------------------------------------------------
 
-void placeWindow(WindowRecord& w, int x, int y, int width, int height) {
+// `request`: ask the server even when the record already holds the place, which a window
+// manager may have changed meanwhile.
+void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool request) {
   const bool moved = x != w.x || y != w.y;
   const bool sized = width != w.width || height != w.height;
-  if (!moved && !sized) return;
+  if (!moved && !sized && !request) return;
   w.x = x;
   w.y = y;
   w.width = width;
   w.height = height;
   // A fixed-size window's hints must allow the new size before the manager sees the request.
-  applySizeHints(w);
+  applySizeHints(w, width, height);
   XMoveResizeWindow(display(), w.xwindow, x, y, serverSize(width), serverSize(height));
   if (sized && w.drawable) {
     XResizeWindow(display(), w.drawable, serverSize(width), serverSize(height));
@@ -881,13 +883,16 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     nh = x11::screenHeight();
   }
 
+  // The manager keeps the place a window had when it entered full screen and restores it when
+  // it leaves, so the state changes before the place does.
   const HWND handle = w->hwnd;
   x11::applyMotifHints(*w);
-  x11::placeWindow(*w, nx, ny, nw, nh);  // sends WM_MOVE and WM_SIZE, which may destroy it
-  w = x11::findWindow(handle);
-  if (!w) return TRUE;
-  x11::applySizeHints(*w);
+  x11::applySizeHints(*w, nw, nh);
   x11::applyNetWmState(*w);
+  const bool request = (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+  x11::placeWindow(*w, nx, ny, nw, nh, request);  // sends WM_MOVE and WM_SIZE
+  w = x11::findWindow(handle);
+  if (!w) return TRUE;  // destroyed by its procedure
   if (flags & SWP_HIDEWINDOW) {
     x11::hideWindow(*w);
   } else if (flags & SWP_SHOWWINDOW) {

@@ -31,13 +31,14 @@ constexpr int WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB = 0x0002;
 constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
 constexpr int WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB = 0x0002;
 
-constexpr GLenum GL_MAJOR_VERSION = 0x821B;
-constexpr GLenum GL_MINOR_VERSION = 0x821C;
-constexpr GLenum GL_CONTEXT_FLAGS = 0x821E;
-constexpr GLenum GL_CONTEXT_PROFILE_MASK = 0x9126;
-constexpr GLenum GL_SAMPLES = 0x80A9;
-constexpr GLint GL_CONTEXT_CORE_PROFILE_BIT = 0x1;
-constexpr GLint GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT = 0x1;
+// OpenGL state the tests read back (the system's GL headers may define the same names as macros).
+namespace gl {
+constexpr GLenum CONTEXT_FLAGS = 0x821E;
+constexpr GLenum CONTEXT_PROFILE_MASK = 0x9126;
+constexpr GLenum SAMPLES = 0x80A9;
+constexpr GLint CONTEXT_CORE_PROFILE_BIT = 0x1;
+constexpr GLint CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT = 0x1;
+}  // namespace gl
 
 typedef HGLRC(WINAPI* CreateContextAttribsARB)(HDC hdc, HGLRC share, const int* attributes);
 typedef BOOL(WINAPI* ChoosePixelFormatARB)(HDC hdc, const int* attribIList,
@@ -64,8 +65,8 @@ class TestWindow {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "OrlumenWglTestWindow";
     RegisterClassExA(&windowClass);  // registered by an earlier window: fine
-    hwnd = CreateWindowExA(0, windowClass.lpszClassName, "Orlumen WGL test", WS_POPUP, 0, 0,
-                           width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    hwnd = CreateWindowExA(0, windowClass.lpszClassName, "Orlumen WGL test", WS_POPUP, 0, 0, width,
+                           height, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (hwnd != nullptr) dc = GetDC(hwnd);
   }
   ~TestWindow() {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+// clang-format off
 #include "platform/win32.h"
-
-#include <jpeglib.h>  // needs <cstdio> first
+#include <jpeglib.h>  // after <cstdio>, which it needs and does not include
 #include <png.h>
+// clang-format on
 
 namespace {
 
@@ -39,7 +40,8 @@ std::basic_string<WCHAR> wide(const std::string& path) {
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
@@ -158,7 +160,8 @@ void writePng(const std::string& path, PngKind kind, int width = kWidth, int hei
         const Rgba& c = kPicture[y % kHeight][x % kWidth];
         int samples[4] = {c.r, c.g, c.b, c.a};
         if (kind == PngKind::Gray8) samples[0] = luma(c);
-        if (kind == PngKind::PaletteWithTransparency) samples[0] = (y % kHeight) * kWidth + x % kWidth;
+        if (kind == PngKind::PaletteWithTransparency)
+          samples[0] = (y % kHeight) * kWidth + x % kWidth;
         for (int s = 0; s < channels; ++s) {
           png_byte* p = &row[(static_cast<std::size_t>(x) * channels + s) * bytesPerSample];
           if (depth == 16) {
@@ -298,19 +301,17 @@ const Encoding kEncodings[] = {
     {"PngRgba16", [](const std::string& p) { writePng(p, PngKind::Rgba16); }, exact, 0},
     {"PngInterlacedRgba8", [](const std::string& p) { writePng(p, PngKind::InterlacedRgba8); },
      exact, 0},
-    {"Bmp24BottomUp",
-     [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgr24BottomUp)); }, opaque, 0},
+    {"Bmp24BottomUp", [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgr24BottomUp)); },
+     opaque, 0},
     {"Bmp24TopDown", [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgr24TopDown)); },
      opaque, 0},
-    {"Bmp32Rgb", [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgrx32)); }, opaque,
-     0},
+    {"Bmp32Rgb", [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgrx32)); }, opaque, 0},
     {"Bmp32BitfieldsWithAlpha",
      [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bitfields32WithAlpha)); }, exact,
      0},
 };
 
-class GdiplusDecodeTest : public GdiplusImageTest,
-                          public ::testing::WithParamInterface<Encoding> {
+class GdiplusDecodeTest : public GdiplusImageTest, public ::testing::WithParamInterface<Encoding> {
  protected:
   // Locks the whole bitmap and compares it with the picture, whose top row is expected at
   // memory row 0 unless the bitmap was flipped.
@@ -382,7 +383,8 @@ TEST_F(GdiplusImageTest, TheContentDecidesTheFormatNotTheName) {
   } cases[] = {
       {"png_named.jpg", [](const std::string& p) { writePng(p, PngKind::Rgba8); }},
       {"jpeg_named.png", [](const std::string& p) { writeJpeg(p, JpegKind::Rgb); }},
-      {"bmp_without_extension", [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgrx32)); }},
+      {"bmp_without_extension",
+       [](const std::string& p) { writeBytes(p, bmpBytes(BmpKind::Bgrx32)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,7 +430,8 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
   writePng(path("big.png"), PngKind::Rgba8, 64, 64);
   std::vector<std::uint8_t> corruptPng = readBytes(path("big.png"));
   corruptPng[0x18] ^= 0xFF;  // inside IHDR, so that its checksum no longer matches
-  std::vector<std::uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't', ' ', 'J', 'P', 'E', 'G'};
+  std::vector<std::uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o',
+                                       't',  ' ',  'J',  'P',  'E', 'G'};
   writePng(path("too_wide.png"), PngKind::Gray8, 32769, 1);
 
   struct Case {
@@ -467,8 +470,8 @@ TEST_F(GdiplusImageTest, ADirectoryIsNotAnImage) {
 // --- Start-up ------------------------------------------------------------------------------------
 
 TEST(GdiplusStartupTest, DecodingNeedsARunningGdiplus) {
-  const std::string file = ::testing::TempDir() + "orlumen_gdiplus_startup_" +
-                           std::to_string(getpid()) + ".png";
+  const std::string file =
+      ::testing::TempDir() + "orlumen_gdiplus_startup_" + std::to_string(getpid()) + ".png";
   writePng(file, PngKind::Rgb8);
   GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(&bitmap);
   EXPECT_EQ(GdipCreateBitmapFromFile(wide(file).c_str(), &bitmap), GdiplusNotInitialized);
@@ -516,20 +519,23 @@ class GdiplusBitmapTest : public GdiplusImageTest {
 
 TEST_F(GdiplusBitmapTest, ALockedBitmapCannotBeLockedOrFlippedAgain) {
   BitmapData data = {}, second = {};
-  ASSERT_EQ(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  ASSERT_EQ(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
+            Ok);
   EXPECT_NE(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &second),
             Ok);
   EXPECT_NE(GdipImageRotateFlip(m_bitmap, RotateNoneFlipY), Ok);
   EXPECT_EQ(GdipBitmapUnlockBits(m_bitmap, &data), Ok);
   EXPECT_NE(GdipBitmapUnlockBits(m_bitmap, &data), Ok);
-  EXPECT_EQ(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  EXPECT_EQ(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
+            Ok);
   GdipBitmapUnlockBits(m_bitmap, &data);
 }
 
 TEST_F(GdiplusBitmapTest, ARectangleLocksPartOfTheRows) {
   GpRect corner = {1, 1, 2, 1};
   BitmapData data = {};
-  ASSERT_EQ(GdipBitmapLockBits(m_bitmap, &corner, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  ASSERT_EQ(GdipBitmapLockBits(m_bitmap, &corner, ImageLockModeRead, PixelFormat32bppARGB, &data),
+            Ok);
   EXPECT_EQ(data.Width, 2u);
   EXPECT_EQ(data.Height, 1u);
   const Rgba first = pixelAt(data, 0, 0);
@@ -544,16 +550,21 @@ TEST_F(GdiplusBitmapTest, ARectangleLocksPartOfTheRows) {
 TEST_F(GdiplusBitmapTest, RejectsLocksItCannotServe) {
   const GpRect outside[] = {{0, 0, 4, 2}, {0, 1, 3, 2}, {-1, 0, 1, 1}, {0, 0, 0, 1}};
   for (const GpRect& rect : outside) {
-    SCOPED_TRACE(testing::Message() << rect.X << "," << rect.Y << " " << rect.Width << "x" << rect.Height);
+    SCOPED_TRACE(testing::Message()
+                 << rect.X << "," << rect.Y << " " << rect.Width << "x" << rect.Height);
     BitmapData data = {};
-    EXPECT_NE(GdipBitmapLockBits(m_bitmap, &rect, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+    EXPECT_NE(GdipBitmapLockBits(m_bitmap, &rect, ImageLockModeRead, PixelFormat32bppARGB, &data),
+              Ok);
   }
   BitmapData data = {};
   constexpr PixelFormat kPixelFormat24bppRGB = 0x00021808;
-  EXPECT_NE(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, kPixelFormat24bppRGB, &data), Ok);
-  EXPECT_NE(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, nullptr), Ok);
+  EXPECT_NE(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, kPixelFormat24bppRGB, &data),
+            Ok);
+  EXPECT_NE(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, nullptr),
+            Ok);
   // None of the refusals left the bitmap locked.
-  EXPECT_EQ(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  EXPECT_EQ(GdipBitmapLockBits(m_bitmap, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
+            Ok);
   GdipBitmapUnlockBits(m_bitmap, &data);
 }
 

@@ -1,7 +1,5 @@
 // wglChoosePixelFormatARB of the X11 platform: WGL's matching rules over the GLX frame-buffer
 // configurations, checked against the attributes the formats report one by one.
-#include <GL/glx.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,11 +14,26 @@ using namespace wgltest;
 
 // The framework's list for ordinary multisampling, for a given sample count.
 std::vector<int> multisampleList(int samples) {
-  return {WGL_DRAW_TO_WINDOW_ARB, 1,  WGL_ACCELERATION_ARB, WGL_FULL_ACCELERATION_ARB,
-          WGL_COLOR_BITS_ARB,     24, WGL_ALPHA_BITS_ARB,   8,
-          WGL_DEPTH_BITS_ARB,     24, WGL_STENCIL_BITS_ARB, 8,
-          WGL_DOUBLE_BUFFER_ARB,  1,  WGL_SAMPLE_BUFFERS_ARB, 1,
-          WGL_SAMPLES_ARB,        samples, 0, 0};
+  return {WGL_DRAW_TO_WINDOW_ARB,
+          1,
+          WGL_ACCELERATION_ARB,
+          WGL_FULL_ACCELERATION_ARB,
+          WGL_COLOR_BITS_ARB,
+          24,
+          WGL_ALPHA_BITS_ARB,
+          8,
+          WGL_DEPTH_BITS_ARB,
+          24,
+          WGL_STENCIL_BITS_ARB,
+          8,
+          WGL_DOUBLE_BUFFER_ARB,
+          1,
+          WGL_SAMPLE_BUFFERS_ARB,
+          1,
+          WGL_SAMPLES_ARB,
+          samples,
+          0,
+          0};
 }
 
 class ChooseTest : public WglTest {
@@ -93,7 +106,9 @@ TEST_F(ChooseTest, ReturnsEveryMatchingFormatAndNoOther) {
       EXPECT_TRUE(meets(format, list)) << format;
     }
     for (int format = 1; format <= m_count; ++format) {
-      if (!seen[format]) EXPECT_FALSE(meets(format, list)) << format << " left out";
+      if (!seen[format]) {
+        EXPECT_FALSE(meets(format, list)) << format << " left out";
+      }
     }
   }
 }
@@ -124,7 +139,8 @@ TEST_F(ChooseTest, OnLlvmpipeOnlyFourSamplesMatch) {
   for (int samples : {16, 8}) {
     int format = -1;
     UINT count = 99;
-    EXPECT_TRUE(m_choose(m_window.dc, multisampleList(samples).data(), nullptr, 1, &format, &count));
+    EXPECT_TRUE(
+        m_choose(m_window.dc, multisampleList(samples).data(), nullptr, 1, &format, &count));
     EXPECT_EQ(count, 0u) << samples;
     EXPECT_EQ(format, -1) << "nothing is written when nothing matches";
   }
@@ -139,8 +155,16 @@ TEST_F(ChooseTest, OnLlvmpipeOnlyFourSamplesMatch) {
 }
 
 TEST_F(ChooseTest, CoverageSamplingMatchesNothing) {
-  const int list[] = {WGL_SAMPLE_BUFFERS_ARB, 1, WGL_COLOR_SAMPLES_NV, 4, WGL_SAMPLES_ARB, 8,
-                      WGL_DOUBLE_BUFFER_ARB,  1, 0,                    0};
+  const int list[] = {WGL_SAMPLE_BUFFERS_ARB,
+                      1,
+                      WGL_COLOR_SAMPLES_NV,
+                      4,
+                      WGL_SAMPLES_ARB,
+                      8,
+                      WGL_DOUBLE_BUFFER_ARB,
+                      1,
+                      0,
+                      0};
   int format = 0;
   UINT count = 99;
   EXPECT_TRUE(m_choose(m_window.dc, list, nullptr, 1, &format, &count));

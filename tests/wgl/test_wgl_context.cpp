@@ -121,7 +121,10 @@ struct Attributes {
   int list[9];
   bool made;
   int major, minor;  // the least version the context must have
-  bool core, forwardCompatible;
+  // Profiles begin with 3.2: what a 3.0 or 3.1 request gets is the driver's choice (Mesa
+  // answers with its newest core profile).
+  enum Profile { Core, Compatibility, Any } profile;
+  bool forwardCompatible;
 };
 
 void PrintTo(const Attributes& attributes, std::ostream* out) { *out << attributes.name; }
@@ -149,10 +152,12 @@ TEST_P(CreateContextAttribsTest, MakesWhatWasAskedForOrNothing) {
   glVersion(major, minor);
   EXPECT_TRUE(major > a.major || (major == a.major && minor >= a.minor)) << major << "." << minor;
   GLint profile = 0, flags = 0;
-  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-  EXPECT_EQ((profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0, a.core);
-  EXPECT_EQ((flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0, a.forwardCompatible);
+  glGetIntegerv(gl::CONTEXT_PROFILE_MASK, &profile);
+  glGetIntegerv(gl::CONTEXT_FLAGS, &flags);
+  if (a.profile != Attributes::Any) {
+    EXPECT_EQ((profile & gl::CONTEXT_CORE_PROFILE_BIT) != 0, a.profile == Attributes::Core);
+  }
+  EXPECT_EQ((flags & gl::CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0, a.forwardCompatible);
   wglMakeCurrent(nullptr, nullptr);
   EXPECT_TRUE(wglDeleteContext(context));
 }
@@ -166,25 +171,60 @@ constexpr int kForward = WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB;
 INSTANTIATE_TEST_SUITE_P(
     Lists, CreateContextAttribsTest,
     ::testing::Values(
-        Attributes{"Core32ForwardCompatible",
-                   {kMajor, 3, kMinor, 2, kFlags, kForward, kProfile,
-                    WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0},
-                   true, 3, 2, true, true},
-        Attributes{"ForwardCompatible31", {kMajor, 3, kMinor, 1, kFlags, kForward, 0}, true, 3, 1,
-                   false, true},
-        Attributes{"ForwardCompatible30", {kMajor, 3, kMinor, 0, kFlags, kForward, 0}, true, 3, 0,
-                   false, true},
+        Attributes{
+            "Core32ForwardCompatible",
+            {kMajor, 3, kMinor, 2, kFlags, kForward, kProfile, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0},
+            true,
+            3,
+            2,
+            Attributes::Core,
+            true},
+        Attributes{"ForwardCompatible31",
+                   {kMajor, 3, kMinor, 1, kFlags, kForward, 0},
+                   true,
+                   3,
+                   1,
+                   Attributes::Any,
+                   true},
+        Attributes{"ForwardCompatible30",
+                   {kMajor, 3, kMinor, 0, kFlags, kForward, 0},
+                   true,
+                   3,
+                   0,
+                   Attributes::Any,
+                   true},
         Attributes{"Compatibility32",
                    {kMajor, 3, kMinor, 2, kProfile, WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB, 0},
-                   true, 3, 2, false, false},
-        Attributes{"EmptyList", {0}, true, 1, 0, false, false},
-        Attributes{"MainLayerPlane", {WGL_CONTEXT_LAYER_PLANE_ARB, 0, 0}, true, 1, 0, false,
+                   true,
+                   3,
+                   2,
+                   Attributes::Compatibility,
                    false},
-        Attributes{"ImpossibleVersion", {kMajor, 9, kMinor, 9, 0}, false, 0, 0, false, false},
-        Attributes{"UnknownProfileBit", {kMajor, 3, kMinor, 2, kProfile, 0x40, 0}, false, 0, 0,
-                   false, false},
-        Attributes{"OverlayPlane", {WGL_CONTEXT_LAYER_PLANE_ARB, 1, 0}, false, 0, 0, false, false},
-        Attributes{"UnknownAttribute", {0x7777, 1, 0}, false, 0, 0, false, false}),
+        Attributes{"EmptyList", {0}, true, 1, 0, Attributes::Compatibility, false},
+        Attributes{"MainLayerPlane",
+                   {WGL_CONTEXT_LAYER_PLANE_ARB, 0, 0},
+                   true,
+                   1,
+                   0,
+                   Attributes::Compatibility,
+                   false},
+        Attributes{
+            "ImpossibleVersion", {kMajor, 9, kMinor, 9, 0}, false, 0, 0, Attributes::Any, false},
+        Attributes{"UnknownProfileBit",
+                   {kMajor, 3, kMinor, 2, kProfile, 0x40, 0},
+                   false,
+                   0,
+                   0,
+                   Attributes::Any,
+                   false},
+        Attributes{"OverlayPlane",
+                   {WGL_CONTEXT_LAYER_PLANE_ARB, 1, 0},
+                   false,
+                   0,
+                   0,
+                   Attributes::Any,
+                   false},
+        Attributes{"UnknownAttribute", {0x7777, 1, 0}, false, 0, 0, Attributes::Any, false}),
     [](const ::testing::TestParamInfo<Attributes>& attributes) {
       return std::string(attributes.param.name);
     });
@@ -229,8 +269,16 @@ TEST_F(WglTest, AMultisampledFormatGivesAMultisampledContext) {
   ASSERT_TRUE(wglMakeCurrent(probe.dc, legacy));
   const auto choose = proc<ChoosePixelFormatARB>("wglChoosePixelFormatARB");
   ASSERT_NE(choose, nullptr);
-  const int list[] = {WGL_DRAW_TO_WINDOW_ARB, 1, WGL_DOUBLE_BUFFER_ARB, 1, WGL_SAMPLE_BUFFERS_ARB,
-                      1, WGL_SAMPLES_ARB, 4, 0, 0};
+  const int list[] = {WGL_DRAW_TO_WINDOW_ARB,
+                      1,
+                      WGL_DOUBLE_BUFFER_ARB,
+                      1,
+                      WGL_SAMPLE_BUFFERS_ARB,
+                      1,
+                      WGL_SAMPLES_ARB,
+                      4,
+                      0,
+                      0};
   int format = 0;
   UINT count = 0;
   ASSERT_TRUE(choose(probe.dc, list, nullptr, 1, &format, &count));
@@ -244,7 +292,7 @@ TEST_F(WglTest, AMultisampledFormatGivesAMultisampledContext) {
   const HGLRC context = wglCreateContext(window.dc);
   ASSERT_TRUE(wglMakeCurrent(window.dc, context));
   GLint samples = 0;
-  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(gl::SAMPLES, &samples);
   EXPECT_EQ(samples, 4);
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);

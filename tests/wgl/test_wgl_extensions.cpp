@@ -72,9 +72,9 @@ class ProcAddressTest : public WglTest {
 
 TEST_F(ProcAddressTest, UnknownNamesAndOpenGL11FunctionsAreNull) {
   makeCoreCurrent();
-  for (const char* name : {"glNotAFunction", "glGetString", "glClear", "glBindTexture",
-                           "glGenVertexArraysARB", "wglNotAFunction", "wglCreateContext",
-                           "wglMakeCurrent", "NotEvenAPrefix", ""}) {
+  for (const char* name :
+       {"glNotAFunction", "glGetString", "glClear", "glBindTexture", "glGenVertexArraysARB",
+        "wglNotAFunction", "wglCreateContext", "wglMakeCurrent", "NotEvenAPrefix", ""}) {
     EXPECT_EQ(wglGetProcAddress(name), nullptr) << name;
   }
   EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
@@ -83,15 +83,24 @@ TEST_F(ProcAddressTest, UnknownNamesAndOpenGL11FunctionsAreNull) {
 TEST_F(ProcAddressTest, TheFrameworksEntryPointsExistOnA3xContext) {
   makeCoreCurrent();
   ASSERT_GE(version(), 32);
-  for (const char* name :
-       {"glActiveTexture", "glBindBuffer", "glDeleteBuffers", "glGenBuffers", "glBufferData",
-        "glAttachShader", "glCompileShader", "glCreateProgram", "glCreateShader",
-        "glDeleteProgram", "glDeleteShader", "glEnableVertexAttribArray", "glGetAttribLocation",
-        "glGetProgramiv", "glGetProgramInfoLog", "glGetShaderiv", "glGetShaderInfoLog",
-        "glGetUniformLocation", "glLinkProgram", "glShaderSource", "glUseProgram", "glUniform1f",
-        "glUniform3f", "glUniform4f", "glUniform1i", "glUniformMatrix3fv", "glUniformMatrix4fv",
-        "glVertexAttribPointer", "glGenerateMipmap", "glBindVertexArray", "glDeleteVertexArrays",
-        "glGenVertexArrays", "glGetBufferSubData", "glGetBufferParameteriv", "glIsVertexArray"}) {
+  for (const char* name : {"glActiveTexture",      "glBindBuffer",
+                           "glDeleteBuffers",      "glGenBuffers",
+                           "glBufferData",         "glAttachShader",
+                           "glCompileShader",      "glCreateProgram",
+                           "glCreateShader",       "glDeleteProgram",
+                           "glDeleteShader",       "glEnableVertexAttribArray",
+                           "glGetAttribLocation",  "glGetProgramiv",
+                           "glGetProgramInfoLog",  "glGetShaderiv",
+                           "glGetShaderInfoLog",   "glGetUniformLocation",
+                           "glLinkProgram",        "glShaderSource",
+                           "glUseProgram",         "glUniform1f",
+                           "glUniform3f",          "glUniform4f",
+                           "glUniform1i",          "glUniformMatrix3fv",
+                           "glUniformMatrix4fv",   "glVertexAttribPointer",
+                           "glGenerateMipmap",     "glBindVertexArray",
+                           "glDeleteVertexArrays", "glGenVertexArrays",
+                           "glGetBufferSubData",   "glGetBufferParameteriv",
+                           "glIsVertexArray"}) {
     EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
   }
 }
@@ -99,7 +108,7 @@ TEST_F(ProcAddressTest, TheFrameworksEntryPointsExistOnA3xContext) {
 // The addresses handed out are the context's working functions.
 TEST_F(ProcAddressTest, AHandedOutFunctionWorks) {
   makeCoreCurrent();
-  typedef void(APIENTRY * GenVertexArrays)(GLsizei n, GLuint* arrays);
+  typedef void(APIENTRY * GenVertexArrays)(GLsizei n, GLuint * arrays);
   typedef GLboolean(APIENTRY * IsVertexArray)(GLuint array);
   typedef void(APIENTRY * BindVertexArray)(GLuint array);
   const auto gen = proc<GenVertexArrays>("glGenVertexArrays");
@@ -138,9 +147,9 @@ TEST_F(ProcAddressTest, TheExtensionStringNamesWhatGlxOffers) {
   ASSERT_NE(get, nullptr);
   const char* extensions = get(m_window.dc);
   ASSERT_NE(extensions, nullptr);
-  for (const char* name : {"WGL_ARB_extensions_string", "WGL_ARB_pixel_format",
-                           "WGL_ARB_create_context", "WGL_ARB_create_context_profile",
-                           "WGL_ARB_multisample"}) {
+  for (const char* name :
+       {"WGL_ARB_extensions_string", "WGL_ARB_pixel_format", "WGL_ARB_create_context",
+        "WGL_ARB_create_context_profile", "WGL_ARB_multisample"}) {
     EXPECT_TRUE(hasToken(extensions, name)) << name << " not in \"" << extensions << "\"";
   }
   // Nothing is claimed that this platform does not implement.

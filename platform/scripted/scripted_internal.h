@@ -1,0 +1,171 @@
+// The scripted platform's own state and the helpers its files share. Tests use script.h only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/scripted/script.h"
+
+namespace script {
+namespace detail {
+
+struct Window : WindowState {
+  int index = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = NULL;
+  // The styles the frame was last laid out for: the system recomputes the non-client area only
+  // at creation and on SWP_FRAMECHANGED, not when SetWindowLongA changes the styles.
+  LONG frameStyle = 0;
+  LONG frameExStyle = 0;
+};
+
+struct WindowClass {
+  WNDCLASSEXA description;
+  std::string name;
+};
+
+struct Context {
+  int index = 0;
+  bool alive = true;
+  int pixelFormat = 0;
+  bool legacy = true;  // made by wglCreateContext rather than from an attribute list
+  int major = 2;
+  int minor = 1;
+  bool core = false;
+};
+
+struct Shader {
+  GLenum type = 0;
+  std::string source;
+  bool compiled = false;
+};
+
+struct Program {
+  std::vector<GLuint> attached;
+  bool linked = false;
+};
+
+struct ScriptedBitmap : GpBitmap {
+  Bitmap image;
+  bool locked = false;
+};
+
+struct Failure {
+  std::string name;
+  int nth;
+};
+
+struct Trigger {
+  std::string name;
+  int nth;
+  std::function<void()> action;
+};
+
+// Everything the platform holds; reset() puts back a fresh one.
+struct State {
+  Script script;
+
+  std::vector<Call> calls;
+  std::map<std::string, int, std::less<>> callCounts;
+  std::vector<Failure> failures;
+  std::vector<Trigger> triggers;
+
+  std::map<std::string, WindowClass, std::less<>> classes;
+  std::map<int, Window> windows;  // by index; destroyed windows stay, marked dead
+  int nextWindow = 1;
+  HWND active = NULL;
+  std::vector<MSG> queue;  // posted messages, oldest first
+  bool quitPending = false;
+  int quitCode = 0;
+  std::vector<MessageBoxRecord> messageBoxes;
+  DWORD lastError = 0;
+  std::int64_t lastCounter = 0;
+  int swaps = 0;
+
+  std::map<int, Context> contexts;
+  int nextContext = 1;
+  HGLRC currentContext = NULL;
+  HDC currentDC = NULL;
+  int glCallsWithoutContext = 0;
+
+  GLuint nextTexture = 1;
+  GLuint nextBuffer = 1;
+  GLuint nextVertexArray = 1;
+  GLuint nextShaderOrProgram = 1;  // one name space, as in GL
+  std::set<GLuint> textures;
+  std::set<GLuint> buffers;
+  std::set<GLuint> vertexArrays;
+  std::map<GLuint, Shader> shaders;
+  std::map<GLuint, Program> programs;
+  GLuint boundTexture = 0;
+  GLfloat clearColor[4] = {0, 0, 0, 0};
+  GLint viewport[4] = {0, 0, 0, 0};
+  std::set<GLenum> enabled;
+
+  std::map<const GpImage*, std::unique_ptr<ScriptedBitmap>> bitmaps;
+  bool gdiplusRunning = false;
+};
+
+State& state();
+
+// --- Handles -----------------------------------------------------------------------------------
+// Handles are small numbers that are never dereferenced; their index gives their name.
+
+HWND windowHandle(int index);
+HDC dcHandle(int windowIndex);  // every window has its own DC (CS_OWNDC), numbered like it
+HGLRC contextHandle(int index);
+// Null for unknown handles and for windows, DCs and contexts that are gone.
+Window* liveWindow(HWND hwnd);
+Window* windowOfDC(HDC hdc);
+Context* liveContext(HGLRC context);
+
+// A name built without allocating, for the recorder.
+struct Name {
+  char text[40];
+};
+Name nameOf(HWND hwnd);
+Name nameOf(HDC hdc);
+Name nameOf(HGLRC context);
+Name messageName(UINT message);
+
+// --- The recorder ------------------------------------------------------------------------------
+
+// One platform call: counts it, records it (with its arguments as printf would format them),
+// tells whether the script makes it fail, and runs the script's actions for it when it returns.
+// name must outlive the scope.
+class CallScope {
+ public:
+  CallScope(const char* name, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+  bool fails() const { return m_fails; }
+  void result(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  const char* m_name;
+  int m_nth;
+  int m_record;  // index in calls, or -1
+  bool m_fails;
+};
+
+// --- Window machinery shared by the user32 files ------------------------------------------------
+
+// Sends a message to the window's procedure, recorded under the message's name.
+LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+bool postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void destroyWindow(HWND hwnd);
+// Activation as the system does it: the previously active window gets WA_INACTIVE first.
+void activateWindow(HWND hwnd, bool minimised);
+void deactivateWindow(HWND hwnd, bool minimised);
+// The client size for a window rectangle under the frame of these styles.
+void frameInsets(LONG style, LONG exStyle, BOOL menu, RECT& insets);
+// Recomputes the client size and sends WM_MOVE / WM_SIZE where the client area changed.
+void updateClientArea(Window& window, bool alwaysSend);
+
+}  // namespace detail
+}  // namespace script
