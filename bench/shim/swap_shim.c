@@ -94,7 +94,7 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
 
 void* dlsym(void* handle, const char* name) {
   void* symbol = realDlsym()(handle, name);
-  if (symbol != NULL && name != NULL && strcmp(name, "glXSwapBuffers") == 0) {
+  if (symbol != NULL && strcmp(name, "glXSwapBuffers") == 0) {
     if (g_shim.realSwap == NULL && symbol != (void*)glXSwapBuffers)
       g_shim.realSwap = (SwapBuffersFn)symbol;
     return (void*)glXSwapBuffers;

@@ -58,8 +58,8 @@ struct Bitmap {
   GpStatus lockStatus = Ok;
 };
 
-// A bitmap whose pixel (x, y), y counted from the top, is (b, g, r, a) = (x, y, row tag, 255),
-// so a test can tell rows apart; stride 0 means 4 * width.
+// A bitmap whose pixel (x, y), y counted from the top, is (b, g, r, a) = (x, y, 0x80 + y, 255),
+// so a test can tell rows apart; stride 0 means 4 * width (padding bytes are 0xEE).
 Bitmap patternBitmap(int width, int height, int stride = 0);
 
 struct Script {
@@ -133,7 +133,7 @@ struct Script {
   // Runs when WaitMessage or GetMessageA finds nothing to take. If it queues nothing either,
   // the script has run dry: a quit message carrying kStarvedExitCode ends the waiting loop.
   std::function<void()> onIdle;
-  // Runs after every SwapBuffers with its 1-based count.
+  // Runs after every SwapBuffers with its 1-based count; it must not replace itself.
   std::function<void(int swaps)> onSwapBuffers;
   // After this many SwapBuffers, WM_CLOSE is posted to the window being presented (0: never).
   int closeAfterSwaps = 0;
@@ -165,6 +165,9 @@ void activate(HWND hwnd, bool minimised = false);
 void deactivate(HWND hwnd, bool minimised = false);
 // The key byte of the thread's key state (0x80: down).
 void setKey(int virtualKey, bool down);
+// Records a call of the test's own (an override of the application, say) among the platform's;
+// it is counted, and after() actions fire for it, like a platform call.
+void note(const char* name, const std::string& args = std::string());
 
 // --- What happened -----------------------------------------------------------------------------
 

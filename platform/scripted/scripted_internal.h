@@ -20,6 +20,8 @@ struct Window : WindowState {
   // at creation and on SWP_FRAMECHANGED, not when SetWindowLongA changes the styles.
   LONG frameStyle = 0;
   LONG frameExStyle = 0;
+  int clientLeft = 0;  // screen position of the client area, for WM_MOVE
+  int clientTop = 0;
 };
 
 struct WindowClass {
@@ -166,6 +168,15 @@ void deactivateWindow(HWND hwnd, bool minimised);
 void frameInsets(LONG style, LONG exStyle, BOOL menu, RECT& insets);
 // Recomputes the client size and sends WM_MOVE / WM_SIZE where the client area changed.
 void updateClientArea(Window& window, bool alwaysSend);
+
+// --- The driver ----------------------------------------------------------------------------------
+
+// The scripted driver's function for an OpenGL entry point above 1.1, or null.
+PROC glEntryPoint(const char* name);
+// True when a context is current; otherwise counts a GL call made without one.
+bool haveContext();
+// True when the extension string of the current context lists this exact token.
+bool extensionListed(const std::optional<std::string>& list, const char* token);
 
 }  // namespace detail
 }  // namespace script

@@ -1,5 +1,5 @@
 // wglChoosePixelFormatARB over the pixel formats of wgl_pixelformat.cpp, with the matching rules
-// of WGL_ARB_pixel_format as Windows drivers apply them.
+// of WGL_ARB_pixel_format and WGL_ARB_multisample.
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -11,8 +11,10 @@ namespace {
 
 enum class Match { Exact, Minimum, Ignored };
 
-// Sizes are minimums. Booleans, enumerations and the sample count must be exact: a request for
-// 8 samples is not answered with 4, nor with 16.
+// Sizes and the sample count are minimums, booleans and enumerations exact. Wine (over GLX)
+// answers a request for 2 samples with a 4-sample format where that is the smallest there is, and
+// so does this; the closest format still comes first, so a driver that has the very count asked
+// for gives it.
 Match matchRule(int attribute) {
   switch (attribute) {
     case WGL_COLOR_BITS_ARB:
@@ -30,6 +32,8 @@ Match matchRule(int attribute) {
     case WGL_AUX_BUFFERS_ARB:
     case WGL_NUMBER_OVERLAYS_ARB:
     case WGL_NUMBER_UNDERLAYS_ARB:
+    case WGL_SAMPLE_BUFFERS_ARB:
+    case WGL_SAMPLES_ARB:
       return Match::Minimum;
     case WGL_NUMBER_PIXEL_FORMATS_ARB:
     case WGL_RED_SHIFT_ARB:
@@ -48,11 +52,6 @@ struct Requirement {
   int value;
 };
 
-bool requested(const std::vector<Requirement>& requirements, int attribute) {
-  return std::any_of(requirements.begin(), requirements.end(),
-                     [attribute](const Requirement& r) { return r.attribute == attribute; });
-}
-
 }  // namespace
 
 // An attribute no format knows (such as WGL_COLOR_SAMPLES_NV) matches nothing.
@@ -68,21 +67,22 @@ BOOL WINAPI wglChoosePixelFormatARB(HDC hdc, const int* attribIList, const FLOAT
   for (const FLOAT* p = attribFList; p != nullptr && p[0] != 0; p += 2)
     requirements.push_back({static_cast<int>(p[0]), static_cast<int>(std::lround(p[1]))});
 
-  // Closest first: full acceleration, then the fewest bits beyond the minimums asked for, then
-  // nothing that costs without being asked for (samples, accumulation buffers, sRGB).
-  const bool samplesAsked =
-      requested(requirements, WGL_SAMPLES_ARB) || requested(requirements, WGL_SAMPLE_BUFFERS_ARB);
-  const bool accumAsked = requested(requirements, WGL_ACCUM_BITS_ARB) ||
-                          requested(requirements, WGL_ACCUM_RED_BITS_ARB) ||
-                          requested(requirements, WGL_ACCUM_GREEN_BITS_ARB) ||
-                          requested(requirements, WGL_ACCUM_BLUE_BITS_ARB) ||
-                          requested(requirements, WGL_ACCUM_ALPHA_BITS_ARB);
+  // Closest first: full acceleration, then the fewest samples beyond the count asked for (none
+  // when none is asked for), then the fewest bits beyond the minimums, then nothing that costs
+  // without being asked for (accumulation buffers, sRGB).
+  int samplesAsked = 0;
+  bool accumAsked = false;
+  for (const Requirement& r : requirements) {
+    if (r.attribute == WGL_SAMPLES_ARB) samplesAsked = r.value;
+    if (r.attribute >= WGL_ACCUM_BITS_ARB && r.attribute <= WGL_ACCUM_ALPHA_BITS_ARB)
+      accumAsked = true;
+  }
   typedef std::tuple<bool, int, int, int, bool, int> Rank;
   std::vector<Rank> matches;
   const std::vector<PixelFormatInfo>& all = pixelFormats();
   for (std::size_t i = 0; i < all.size(); ++i) {
     const PixelFormatInfo& f = all[i];
-    int excess = 0;
+    int excessBits = 0;
     bool matched = true;
     for (const Requirement& r : requirements) {
       int value = 0;
@@ -92,14 +92,15 @@ BOOL WINAPI wglChoosePixelFormatARB(HDC hdc, const int* attribIList, const FLOAT
       }
       const Match rule = matchRule(r.attribute);
       if (rule == Match::Exact && value != r.value) matched = false;
-      if (rule == Match::Minimum) {
-        if (value < r.value) matched = false;
-        excess += value - r.value;
-      }
+      if (rule == Match::Minimum && value < r.value) matched = false;
       if (!matched) break;
+      if (rule == Match::Minimum && r.attribute != WGL_SAMPLES_ARB &&
+          r.attribute != WGL_SAMPLE_BUFFERS_ARB) {
+        excessBits += value - r.value;
+      }
     }
     if (!matched) continue;
-    matches.emplace_back(f.slow, excess, samplesAsked ? 0 : f.samples,
+    matches.emplace_back(f.slow, f.samples - samplesAsked, excessBits,
                          accumAsked ? 0 : f.accumBits(), f.srgb, static_cast<int>(i) + 1);
   }
   std::sort(matches.begin(), matches.end());

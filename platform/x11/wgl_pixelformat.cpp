@@ -280,10 +280,12 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* descriptor) {
   if (descriptor == nullptr || x11::windowFromDC(hdc) == nullptr) return 0;
   const std::vector<PixelFormatInfo>& formats = x11::wgl::pixelFormats();
   int best = 0;
+  decltype(x11::wgl::distance(*descriptor, formats.front(), 1)) bestDistance{};
   for (int format = 1; format <= static_cast<int>(formats.size()); ++format) {
-    if (best == 0 || x11::wgl::distance(*descriptor, formats[format - 1], format) <
-                         x11::wgl::distance(*descriptor, formats[best - 1], best)) {
+    const auto distance = x11::wgl::distance(*descriptor, formats[format - 1], format);
+    if (best == 0 || distance < bestDistance) {
       best = format;
+      bestDistance = distance;
     }
   }
   return best;

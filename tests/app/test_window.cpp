@@ -195,4 +195,19 @@ TEST_F(WindowTest, DeactivatingAFullScreenWindowMinimisesIt) {
   EXPECT_EQ(Mouse::instance().attachedWindow(), nullptr);
 }
 
+// Closing the program in full screen: DestroyWindow hides the window, which then loses the
+// activation; it must not come back minimised while it is being destroyed.
+TEST_F(WindowTest, DestroyingAFullScreenWindowLeavesItDestroyed) {
+  app.toggleFullScreen();
+  ASSERT_TRUE(IsWindowVisible(hwnd));
+  app.m_exitCode = 3;
+
+  EXPECT_TRUE(DestroyWindow(hwnd));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(app.m_isActive);
+  int code = -1;
+  EXPECT_TRUE(takeQuitMessage(&code));
+  EXPECT_EQ(code, 3);
+}
+
 }  // namespace

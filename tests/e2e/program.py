@@ -55,8 +55,9 @@ class Run:
         self.stderr_path = os.path.join(log_dir, name + ".stderr")
         env = dict(display.env)
         if program.under_wine:
-            # Message boxes print their text on standard error; everything else stays quiet.
-            env["WINEDEBUG"] = "-all,+msgbox"
+            # Message boxes print their text on standard error; everything else stays quiet
+            # unless ORLUMEN_E2E_WINEDEBUG names more channels (",+key" when chasing a key).
+            env["WINEDEBUG"] = "-all,+msgbox" + os.environ.get("ORLUMEN_E2E_WINEDEBUG", "")
             command = [program.wine, program.path]
         else:
             command = [program.path]

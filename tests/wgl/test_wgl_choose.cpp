@@ -72,13 +72,14 @@ class ChooseTest : public WglTest {
     return formats;
   }
 
-  // Whether `format` meets `list` by WGL's rules, judged from its reported attributes: sizes
-  // are minimums, everything else exact.
+  // Whether `format` meets `list` by WGL's rules, judged from its reported attributes: sizes and
+  // sample counts are minimums, everything else exact.
   bool meets(int format, const std::vector<int>& list) const {
     for (std::size_t i = 0; list[i] != 0; i += 2) {
       const int value = attribute(format, list[i]);
       const bool minimum = list[i] == WGL_COLOR_BITS_ARB || list[i] == WGL_ALPHA_BITS_ARB ||
-                           list[i] == WGL_DEPTH_BITS_ARB || list[i] == WGL_STENCIL_BITS_ARB;
+                           list[i] == WGL_DEPTH_BITS_ARB || list[i] == WGL_STENCIL_BITS_ARB ||
+                           list[i] == WGL_SAMPLE_BUFFERS_ARB || list[i] == WGL_SAMPLES_ARB;
       if (minimum ? value < list[i + 1] : value != list[i + 1]) return false;
     }
     return true;
@@ -113,26 +114,37 @@ TEST_F(ChooseTest, ReturnsEveryMatchingFormatAndNoOther) {
   }
 }
 
-// The first answer is the one a program takes: no bits beyond the minimums when a format
-// without them exists.
+// The first answer is the one a program takes: the smallest sample count that meets the request,
+// and no bits beyond the minimums when a format without them exists.
 TEST_F(ChooseTest, TheClosestFormatComesFirst) {
-  const std::vector<int> list = multisampleList(0);
-  std::vector<int> plain(list.begin(), list.begin() + 14);  // without the sample attributes
-  plain.push_back(0);
-  plain.push_back(0);
-  const std::vector<int> chosen = choose(plain);
-  ASSERT_FALSE(chosen.empty());
-  const auto excess = [&](int format) {
-    return attribute(format, WGL_COLOR_BITS_ARB) + attribute(format, WGL_ALPHA_BITS_ARB) +
-           attribute(format, WGL_DEPTH_BITS_ARB) + attribute(format, WGL_STENCIL_BITS_ARB);
-  };
-  for (int format : chosen) EXPECT_LE(excess(chosen.front()), excess(format)) << format;
-  EXPECT_EQ(attribute(chosen.front(), WGL_SAMPLES_ARB), 0);
+  for (int samples : {0, 1, 2, 4}) {
+    SCOPED_TRACE(testing::Message() << samples << " samples");
+    std::vector<int> list = multisampleList(samples);
+    if (samples == 0) {
+      list.resize(14);  // without the sample attributes
+      list.insert(list.end(), {0, 0});
+    }
+    const std::vector<int> chosen = choose(list);
+    if (chosen.empty()) continue;
+    const auto excess = [&](int format) {
+      return attribute(format, WGL_COLOR_BITS_ARB) + attribute(format, WGL_ALPHA_BITS_ARB) +
+             attribute(format, WGL_DEPTH_BITS_ARB) + attribute(format, WGL_STENCIL_BITS_ARB);
+    };
+    const int firstSamples = attribute(chosen.front(), WGL_SAMPLES_ARB);
+    for (int format : chosen) {
+      const int formatSamples = attribute(format, WGL_SAMPLES_ARB);
+      EXPECT_LE(firstSamples, formatSamples) << format;
+      if (formatSamples == firstSamples) {
+        EXPECT_LE(excess(chosen.front()), excess(format)) << format;
+      }
+    }
+  }
 }
 
 // What the framework's search for the best multisampling meets on Mesa's llvmpipe, which has
-// frame-buffer configurations of 0 and 4 samples only.
-TEST_F(ChooseTest, OnLlvmpipeOnlyFourSamplesMatch) {
+// frame-buffer configurations of 0 and 4 samples only: as under Wine, 16 and 8 find nothing, and
+// 4, 2 and 1 find a 4-sample format.
+TEST_F(ChooseTest, OnLlvmpipeFourSamplesAnswerEveryRequestUpToFour) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr)
     GTEST_SKIP() << "renderer " << (renderer ? renderer : "?");
@@ -144,14 +156,17 @@ TEST_F(ChooseTest, OnLlvmpipeOnlyFourSamplesMatch) {
     EXPECT_EQ(count, 0u) << samples;
     EXPECT_EQ(format, -1) << "nothing is written when nothing matches";
   }
-  int format = 0;
-  UINT count = 0;
-  ASSERT_TRUE(m_choose(m_window.dc, multisampleList(4).data(), nullptr, 1, &format, &count));
-  ASSERT_GE(count, 1u);
-  int samples = 0;
-  glXGetFBConfigAttrib(x11::display(), x11::wgl::findPixelFormat(format)->config, GLX_SAMPLES,
-                       &samples);
-  EXPECT_EQ(samples, 4);
+  for (int samples : {4, 2, 1}) {
+    int format = 0;
+    UINT count = 0;
+    ASSERT_TRUE(
+        m_choose(m_window.dc, multisampleList(samples).data(), nullptr, 1, &format, &count));
+    ASSERT_GE(count, 1u) << samples;
+    int glxSamples = 0;
+    glXGetFBConfigAttrib(x11::display(), x11::wgl::findPixelFormat(format)->config, GLX_SAMPLES,
+                         &glxSamples);
+    EXPECT_EQ(glxSamples, 4) << samples;
+  }
 }
 
 TEST_F(ChooseTest, CoverageSamplingMatchesNothing) {

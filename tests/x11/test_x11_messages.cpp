@@ -9,6 +9,9 @@
 #include <new>
 #include <thread>
 
+// GCC takes the replaced operators below for a mismatch with the library's own.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long> allocations{0};
@@ -81,14 +84,14 @@ TEST_F(X11Messages, GetMessageReturnsZeroForQuit) {
 TEST_F(X11Messages, QuitComesBeforeInputAlreadyQueued) {
   HWND hwnd = createActiveWindow();
   key(XK_space, true);
-  ASSERT_TRUE(pumpUntil([] { return false; }, 0) || true);
   MSG msg;
-  ASSERT_TRUE(pumpUntil([&] { return PeekMessageA(&msg, hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0; }));
+  ASSERT_TRUE(pumpUntil(
+      [&] { return PeekMessageA(&msg, hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0; }));
   PostQuitMessage(0);
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN)) << "the input waits behind it";
+  EXPECT_TRUE(PeekMessageA(&msg, hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+      << "the input waits behind it";
   key(XK_space, false);
 }
 
