@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 
 namespace x11 {
 namespace {
@@ -357,6 +358,7 @@ void readWmState(WindowRecord& w) {
     }
   }
   if (data) XFree(data);
+  fprintf(stderr, "DEBUG wmstate iconic=%d\n", iconic);
   if (iconic == w.iconified) return;
   w.iconified = iconic;
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
@@ -391,6 +393,7 @@ void activate(WindowRecord& w) {
     enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
   }
   s.focus = w.hwnd;
+  fprintf(stderr, "DEBUG activate iconified=%d\n", w.iconified);
   QueuedMessage m = notification(w.hwnd, WM_ACTIVATE,
                                  WA_ACTIVE | (w.iconified ? 0x10000u : 0u), 0);
   // A key already held when the window gets the focus counts as down, as on Windows.
