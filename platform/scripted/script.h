@@ -25,7 +25,7 @@ namespace script {
 // --- What the platform answers -----------------------------------------------------------------
 
 // A pixel format the driver offers; its index is its position in Script::pixelFormats plus 1.
-struct PixelFormat {
+struct DriverFormat {
   int colorBits = 24;
   int alphaBits = 8;
   int depthBits = 24;
@@ -38,8 +38,8 @@ struct PixelFormat {
 };
 
 // An ordinary multisampled format, and a coverage-sampled one (colour samples, coverage samples).
-PixelFormat msaaFormat(int samples);
-PixelFormat csaaFormat(int colorSamples, int coverageSamples);
+DriverFormat msaaFormat(int samples);
+DriverFormat csaaFormat(int colorSamples, int coverageSamples);
 
 // One answer of wglChoosePixelFormatARB that replaces the match against the offered formats.
 struct ChooseAnswer {
@@ -103,7 +103,7 @@ struct Script {
   // What wglCreateContextAttribsARB can create (major, minor); others give null.
   std::vector<std::pair<int, int>> contextVersions = {{3, 2}, {3, 1}, {3, 0}};
   int maxAnisotropy = 16;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, when the extension is listed
-  std::vector<PixelFormat> pixelFormats = {PixelFormat(), msaaFormat(4)};
+  std::vector<DriverFormat> pixelFormats = {DriverFormat(), msaaFormat(4)};
   int choosePixelFormatResult = 1;  // ChoosePixelFormat's answer
   std::deque<ChooseAnswer> chooseAnswers;  // consumed one per wglChoosePixelFormatARB call
 
@@ -169,6 +169,10 @@ void setKey(int virtualKey, bool down);
 // it is counted, and after() actions fire for it, like a platform call.
 void note(const char* name, const std::string& args = std::string());
 
+// Sets the current script up for a run of the real Demo that closes its window after `frames`
+// buffer swaps: the scene's texture becomes a 4 x 4 bitmap (see scripted_run.h).
+void scriptDemoRun(int frames);
+
 // --- What happened -----------------------------------------------------------------------------
 
 // One call into the platform, or one message delivered to a window procedure (named after the
@@ -209,6 +213,8 @@ struct WindowState {
   LONG style = 0;  // WS_VISIBLE and WS_MINIMIZE included
   LONG exStyle = 0;  // WS_EX_TOPMOST included
   RECT rect = {};  // screen coordinates, frame included (the restored rectangle when minimised)
+  int clientLeft = 0;  // screen position of the client area
+  int clientTop = 0;
   int clientWidth = 0;
   int clientHeight = 0;
   LONG_PTR userData = 0;

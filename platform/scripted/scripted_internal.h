@@ -20,8 +20,6 @@ struct Window : WindowState {
   // at creation and on SWP_FRAMECHANGED, not when SetWindowLongA changes the styles.
   LONG frameStyle = 0;
   LONG frameExStyle = 0;
-  int clientLeft = 0;  // screen position of the client area, for WM_MOVE
-  int clientTop = 0;
 };
 
 struct WindowClass {

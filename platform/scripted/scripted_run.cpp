@@ -1,4 +1,4 @@
-#include "platform/scripted/scripted_run.h"
+#include "platform/scripted/script.h"
 
 namespace script {
 

@@ -13,9 +13,6 @@
 
 namespace script {
 
-// Sets the current script up for a Demo run that closes its window after `frames` buffer swaps.
-void scriptDemoRun(int frames);
-
 // Runs Demo::run() to the end; the result is its exit code (0 after a normal close).
 inline int runDemoFrames(int frames) {
   scriptDemoRun(frames);

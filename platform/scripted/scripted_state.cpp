@@ -333,15 +333,15 @@ std::string name(HWND hwnd) { return nameOf(hwnd).text; }
 std::string name(HDC hdc) { return nameOf(hdc).text; }
 std::string name(HGLRC context) { return nameOf(context).text; }
 
-PixelFormat msaaFormat(int samples) {
-  PixelFormat format;
+DriverFormat msaaFormat(int samples) {
+  DriverFormat format;
   format.samples = samples;
   format.colorSamples = samples;
   return format;
 }
 
-PixelFormat csaaFormat(int colorSamples, int coverageSamples) {
-  PixelFormat format;
+DriverFormat csaaFormat(int colorSamples, int coverageSamples) {
+  DriverFormat format;
   format.samples = coverageSamples;
   format.colorSamples = colorSamples;
   return format;

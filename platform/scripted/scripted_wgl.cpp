@@ -54,7 +54,7 @@ HGLRC newContext(int pixelFormat, bool legacy, int major, int minor, bool core) 
 
 // The first list entry a driver would pick for these attributes: exact for the booleans and the
 // acceleration, at least the value for the sizes and sample counts.
-bool formatMatches(const script::PixelFormat& format, const int* attributes, bool& understood) {
+bool formatMatches(const script::DriverFormat& format, const int* attributes, bool& understood) {
   understood = true;
   bool matches = true;
   for (int i = 0; attributes[i] != 0; i += 2) {
@@ -156,7 +156,7 @@ BOOL WINAPI driverChoosePixelFormatARB(HDC hdc, const int* attribIList, const FL
 
   // Matches in the order a driver would sort them: the fewest samples first.
   std::vector<int> matches;
-  const std::vector<script::PixelFormat>& offered = s.script.pixelFormats;
+  const std::vector<script::DriverFormat>& offered = s.script.pixelFormats;
   for (std::size_t i = 0; i < offered.size(); ++i) {
     bool understood = true;
     const bool matched = !attribIList || formatMatches(offered[i], attribIList, understood);

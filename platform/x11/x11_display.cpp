@@ -1,6 +1,4 @@
 // The X connection: opened once, on first use, with the atoms the window code speaks through.
-#include "platform/x11/x11_internal.h"
-
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -121,8 +121,8 @@ bool windowManagerSupports(Atom atom) {
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, root(), atoms().NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type,
-                         &format, &count, &remaining, &data) != Success) {
+  if (XGetWindowProperty(d, root(), atoms().NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format,
+                         &count, &remaining, &data) != Success) {
     return false;
   }
   bool found = false;

@@ -8,14 +8,14 @@
 #pragma once
 
 // Before Xlib.h, which defines Status (a GDI+ type name) as a macro.
-#include "platform/win32.h"
-
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/win32.h"
 
 namespace x11 {
 
@@ -104,12 +104,12 @@ struct WindowRecord {
   // window made 0 x 0 is 1 x 1 on the server and still reports 0 x 0.
   int x = 0, y = 0, width = 0, height = 0;
 
-  bool visible = false;      // shown by ShowWindow/SetWindowPos and not hidden since
-  bool mapped = false;       // the server says it is mapped
-  bool iconified = false;    // the window manager holds it iconic
-  bool fullScreen = false;   // a caption-less pop-up covering the whole screen
+  bool visible = false;     // shown by ShowWindow/SetWindowPos and not hidden since
+  bool mapped = false;      // the server says it is mapped
+  bool iconified = false;   // the window manager holds it iconic
+  bool fullScreen = false;  // a caption-less pop-up covering the whole screen
   bool destroying = false;
-  RECT restoreRect{};        // placement before full screen
+  RECT restoreRect{};  // placement before full screen
 
   // What was last told to the window manager, so unchanged hints are not sent again (each change
   // makes a manager redecorate the window).
@@ -144,7 +144,7 @@ struct QueuedMessage {
   std::uint32_t character = 0;  // a key press: the character it types (TranslateMessage), 0 none
   unsigned int pointerMask = 0;
   char keymap[32] = {};
-  RAWINPUT raw{};               // WM_INPUT: the record GetRawInputData hands out
+  RAWINPUT raw{};  // WM_INPUT: the record GetRawInputData hands out
 };
 
 // Windows keeps three kinds apart and retrieves them in this order: messages sent by the system

@@ -1,13 +1,13 @@
 // Keys: X keysyms to Win32 virtual keys, key messages as Windows makes them, and the two key
 // states: the asynchronous one, which follows the X events as they are read, and the thread's
 // one, which follows the messages as they are taken from the queue (GetKeyState).
-#include "platform/x11/x11_internal.h"
-
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstring>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -108,7 +108,7 @@ void syncState(BYTE* state, const char* keymap, unsigned int pointerMask) {
 }
 
 LPARAM keyParam(unsigned int keycode, bool extended, bool altContext, bool wasDown, bool down) {
-  DWORD p = 1;  // repeat count
+  DWORD p = 1;                         // repeat count
   p |= ((keycode - 8) & 0xFFu) << 16;  // evdev key codes are the scan codes plus 8
   if (extended) p |= 1u << 24;
   if (altContext) p |= 1u << 29;
@@ -128,7 +128,8 @@ std::uint32_t characterFromState(WPARAM vk) {
     return static_cast<std::uint32_t>(upper ? vk : vk - 'A' + 'a');
   }
   if (vk >= '0' && vk <= '9') return shift ? 0 : static_cast<std::uint32_t>(vk);
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<std::uint32_t>('0' + vk - VK_NUMPAD0);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+    return static_cast<std::uint32_t>('0' + vk - VK_NUMPAD0);
   switch (vk) {
     case VK_SPACE:
       return ' ';
@@ -149,27 +150,44 @@ std::uint32_t characterFromState(WPARAM vk) {
 // keysyms there have no Win32 key of their own (the OEM keys are positional on Windows too).
 std::uint8_t oemKeyFromKeycode(unsigned int keycode) {
   switch (keycode) {
-    case 20: return VK_OEM_MINUS;
-    case 21: return VK_OEM_PLUS;
-    case 34: return VK_OEM_4;
-    case 35: return VK_OEM_6;
-    case 47: return VK_OEM_1;
-    case 48: return VK_OEM_7;
-    case 49: return VK_OEM_3;
-    case 51: return VK_OEM_5;
-    case 59: return VK_OEM_COMMA;
-    case 60: return VK_OEM_PERIOD;
-    case 61: return VK_OEM_2;
-    case 94: return VK_OEM_102;
-    default: return 0;
+    case 20:
+      return VK_OEM_MINUS;
+    case 21:
+      return VK_OEM_PLUS;
+    case 34:
+      return VK_OEM_4;
+    case 35:
+      return VK_OEM_6;
+    case 47:
+      return VK_OEM_1;
+    case 48:
+      return VK_OEM_7;
+    case 49:
+      return VK_OEM_3;
+    case 51:
+      return VK_OEM_5;
+    case 59:
+      return VK_OEM_COMMA;
+    case 60:
+      return VK_OEM_PERIOD;
+    case 61:
+      return VK_OEM_2;
+    case 94:
+      return VK_OEM_102;
+    default:
+      return 0;
   }
 }
 
 }  // namespace
 
 VirtualKey virtualKeyFromKeysym(KeySym keysym, unsigned int keycode) {
-  auto plain = [](int vk) { return VirtualKey{static_cast<std::uint8_t>(vk), static_cast<std::uint8_t>(vk), false}; };
-  auto extended = [](int vk) { return VirtualKey{static_cast<std::uint8_t>(vk), static_cast<std::uint8_t>(vk), true}; };
+  auto plain = [](int vk) {
+    return VirtualKey{static_cast<std::uint8_t>(vk), static_cast<std::uint8_t>(vk), false};
+  };
+  auto extended = [](int vk) {
+    return VirtualKey{static_cast<std::uint8_t>(vk), static_cast<std::uint8_t>(vk), true};
+  };
   auto sided = [](int specific, int generic, bool ext) {
     return VirtualKey{static_cast<std::uint8_t>(specific), static_cast<std::uint8_t>(generic), ext};
   };
@@ -181,71 +199,131 @@ VirtualKey virtualKeyFromKeysym(KeySym keysym, unsigned int keycode) {
     return plain(static_cast<int>(VK_NUMPAD0 + (keysym - XK_KP_0)));
   }
   switch (keysym) {
-    case XK_BackSpace: return plain(VK_BACK);
+    case XK_BackSpace:
+      return plain(VK_BACK);
     case XK_Tab:
-    case XK_ISO_Left_Tab: return plain(VK_TAB);
-    case XK_Clear: return plain(VK_CLEAR);
-    case XK_Return: return plain(VK_RETURN);
-    case XK_Pause: return plain(VK_PAUSE);
-    case XK_Scroll_Lock: return plain(VK_SCROLL);
-    case XK_Escape: return plain(VK_ESCAPE);
-    case XK_space: return plain(VK_SPACE);
-    case XK_Caps_Lock: return plain(VK_CAPITAL);
-    case XK_Num_Lock: return extended(VK_NUMLOCK);
-    case XK_Print: return extended(VK_SNAPSHOT);
-    case XK_Insert: return extended(VK_INSERT);
-    case XK_Delete: return extended(VK_DELETE);
-    case XK_Home: return extended(VK_HOME);
-    case XK_End: return extended(VK_END);
-    case XK_Prior: return extended(VK_PRIOR);
-    case XK_Next: return extended(VK_NEXT);
-    case XK_Left: return extended(VK_LEFT);
-    case XK_Up: return extended(VK_UP);
-    case XK_Right: return extended(VK_RIGHT);
-    case XK_Down: return extended(VK_DOWN);
-    case XK_Shift_L: return sided(VK_LSHIFT, VK_SHIFT, false);
-    case XK_Shift_R: return sided(VK_RSHIFT, VK_SHIFT, false);
-    case XK_Control_L: return sided(VK_LCONTROL, VK_CONTROL, false);
-    case XK_Control_R: return sided(VK_RCONTROL, VK_CONTROL, true);
+    case XK_ISO_Left_Tab:
+      return plain(VK_TAB);
+    case XK_Clear:
+      return plain(VK_CLEAR);
+    case XK_Return:
+      return plain(VK_RETURN);
+    case XK_Pause:
+      return plain(VK_PAUSE);
+    case XK_Scroll_Lock:
+      return plain(VK_SCROLL);
+    case XK_Escape:
+      return plain(VK_ESCAPE);
+    case XK_space:
+      return plain(VK_SPACE);
+    case XK_Caps_Lock:
+      return plain(VK_CAPITAL);
+    case XK_Num_Lock:
+      return extended(VK_NUMLOCK);
+    case XK_Print:
+      return extended(VK_SNAPSHOT);
+    case XK_Insert:
+      return extended(VK_INSERT);
+    case XK_Delete:
+      return extended(VK_DELETE);
+    case XK_Home:
+      return extended(VK_HOME);
+    case XK_End:
+      return extended(VK_END);
+    case XK_Prior:
+      return extended(VK_PRIOR);
+    case XK_Next:
+      return extended(VK_NEXT);
+    case XK_Left:
+      return extended(VK_LEFT);
+    case XK_Up:
+      return extended(VK_UP);
+    case XK_Right:
+      return extended(VK_RIGHT);
+    case XK_Down:
+      return extended(VK_DOWN);
+    case XK_Shift_L:
+      return sided(VK_LSHIFT, VK_SHIFT, false);
+    case XK_Shift_R:
+      return sided(VK_RSHIFT, VK_SHIFT, false);
+    case XK_Control_L:
+      return sided(VK_LCONTROL, VK_CONTROL, false);
+    case XK_Control_R:
+      return sided(VK_RCONTROL, VK_CONTROL, true);
     case XK_Alt_L:
-    case XK_Meta_L: return sided(VK_LMENU, VK_MENU, false);
+    case XK_Meta_L:
+      return sided(VK_LMENU, VK_MENU, false);
     case XK_Alt_R:
     case XK_Meta_R:
     case XK_ISO_Level3_Shift:
-    case XK_Mode_switch: return sided(VK_RMENU, VK_MENU, true);
-    case XK_Super_L: return extended(VK_LWIN);
-    case XK_Super_R: return extended(VK_RWIN);
-    case XK_Menu: return extended(VK_APPS);
-    case XK_KP_Enter: return extended(VK_RETURN);
-    case XK_KP_Divide: return extended(VK_DIVIDE);
-    case XK_KP_Multiply: return plain(VK_MULTIPLY);
-    case XK_KP_Subtract: return plain(VK_SUBTRACT);
-    case XK_KP_Add: return plain(VK_ADD);
-    case XK_KP_Decimal: return plain(VK_DECIMAL);
-    case XK_KP_Separator: return plain(VK_SEPARATOR);
-    case XK_KP_Insert: return plain(VK_INSERT);
-    case XK_KP_Delete: return plain(VK_DELETE);
-    case XK_KP_Home: return plain(VK_HOME);
-    case XK_KP_End: return plain(VK_END);
-    case XK_KP_Prior: return plain(VK_PRIOR);
-    case XK_KP_Next: return plain(VK_NEXT);
-    case XK_KP_Left: return plain(VK_LEFT);
-    case XK_KP_Up: return plain(VK_UP);
-    case XK_KP_Right: return plain(VK_RIGHT);
-    case XK_KP_Down: return plain(VK_DOWN);
-    case XK_KP_Begin: return plain(VK_CLEAR);
-    case XK_semicolon: return plain(VK_OEM_1);
-    case XK_equal: return plain(VK_OEM_PLUS);
-    case XK_comma: return plain(VK_OEM_COMMA);
-    case XK_minus: return plain(VK_OEM_MINUS);
-    case XK_period: return plain(VK_OEM_PERIOD);
-    case XK_slash: return plain(VK_OEM_2);
-    case XK_grave: return plain(VK_OEM_3);
-    case XK_bracketleft: return plain(VK_OEM_4);
-    case XK_backslash: return plain(VK_OEM_5);
-    case XK_bracketright: return plain(VK_OEM_6);
-    case XK_apostrophe: return plain(VK_OEM_7);
-    case XK_less: return plain(VK_OEM_102);
+    case XK_Mode_switch:
+      return sided(VK_RMENU, VK_MENU, true);
+    case XK_Super_L:
+      return extended(VK_LWIN);
+    case XK_Super_R:
+      return extended(VK_RWIN);
+    case XK_Menu:
+      return extended(VK_APPS);
+    case XK_KP_Enter:
+      return extended(VK_RETURN);
+    case XK_KP_Divide:
+      return extended(VK_DIVIDE);
+    case XK_KP_Multiply:
+      return plain(VK_MULTIPLY);
+    case XK_KP_Subtract:
+      return plain(VK_SUBTRACT);
+    case XK_KP_Add:
+      return plain(VK_ADD);
+    case XK_KP_Decimal:
+      return plain(VK_DECIMAL);
+    case XK_KP_Separator:
+      return plain(VK_SEPARATOR);
+    case XK_KP_Insert:
+      return plain(VK_INSERT);
+    case XK_KP_Delete:
+      return plain(VK_DELETE);
+    case XK_KP_Home:
+      return plain(VK_HOME);
+    case XK_KP_End:
+      return plain(VK_END);
+    case XK_KP_Prior:
+      return plain(VK_PRIOR);
+    case XK_KP_Next:
+      return plain(VK_NEXT);
+    case XK_KP_Left:
+      return plain(VK_LEFT);
+    case XK_KP_Up:
+      return plain(VK_UP);
+    case XK_KP_Right:
+      return plain(VK_RIGHT);
+    case XK_KP_Down:
+      return plain(VK_DOWN);
+    case XK_KP_Begin:
+      return plain(VK_CLEAR);
+    case XK_semicolon:
+      return plain(VK_OEM_1);
+    case XK_equal:
+      return plain(VK_OEM_PLUS);
+    case XK_comma:
+      return plain(VK_OEM_COMMA);
+    case XK_minus:
+      return plain(VK_OEM_MINUS);
+    case XK_period:
+      return plain(VK_OEM_PERIOD);
+    case XK_slash:
+      return plain(VK_OEM_2);
+    case XK_grave:
+      return plain(VK_OEM_3);
+    case XK_bracketleft:
+      return plain(VK_OEM_4);
+    case XK_backslash:
+      return plain(VK_OEM_5);
+    case XK_bracketright:
+      return plain(VK_OEM_6);
+    case XK_apostrophe:
+      return plain(VK_OEM_7);
+    case XK_less:
+      return plain(VK_OEM_102);
     default:
       break;
   }

@@ -4,11 +4,11 @@
 // Retrieval order, as on Windows: notifications the system sends (made here from X events:
 // size, move, activation, close), posted messages, WM_QUIT once no posted message remains, and
 // then input. The queues are fixed rings, so reading an empty queue allocates nothing.
-#include "platform/x11/x11_internal.h"
-
 #include <X11/Xlib.h>
 
 #include <array>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -201,8 +201,8 @@ void setCursorPosition(int x, int y) { queue().cursor = POINT{x, y}; }
 
 }  // namespace x11
 
-using x11::QueueKind;
 using x11::QueuedMessage;
+using x11::QueueKind;
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
   if (!msg) return FALSE;
@@ -212,10 +212,10 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
   const bool take = (remove & PM_REMOVE) != 0;
   if (x11::takeFrom(q.sent, msg, hwnd, filterMin, filterMax, take)) return TRUE;
   if (x11::takeFrom(q.posted, msg, hwnd, filterMin, filterMax, take)) return TRUE;
-  if (q.quitPosted && ((filterMin == 0 && filterMax == 0) ||
-                       (filterMin <= WM_QUIT && WM_QUIT <= filterMax))) {
-    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<INT_PTR>(q.quitCode)), 0,
-               x11::tickCount(), q.cursor};
+  if (q.quitPosted &&
+      ((filterMin == 0 && filterMax == 0) || (filterMin <= WM_QUIT && WM_QUIT <= filterMax))) {
+    *msg = MSG{nullptr, WM_QUIT,          static_cast<WPARAM>(static_cast<INT_PTR>(q.quitCode)),
+               0,       x11::tickCount(), q.cursor};
     if (take) q.quitPosted = false;
     return TRUE;
   }

@@ -1,13 +1,13 @@
 // The mouse: pointer events as Win32 mouse messages, and raw input (WM_INPUT, GetRawInputData)
 // over XInput2's raw events, which carry the device's own unaccelerated motion and keep coming
 // at the screen's edges.
-#include "platform/x11/x11_internal.h"
-
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 #include <cmath>
 #include <cstring>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -112,10 +112,14 @@ WPARAM mouseKeys(unsigned int state) {
 
 unsigned int buttonMask(unsigned int button) {
   switch (button) {
-    case Button1: return Button1Mask;
-    case Button2: return Button2Mask;
-    case Button3: return Button3Mask;
-    default: return 0;
+    case Button1:
+      return Button1Mask;
+    case Button2:
+      return Button2Mask;
+    case Button3:
+      return Button3Mask;
+    default:
+      return 0;
   }
 }
 
@@ -167,16 +171,17 @@ void handleButton(WindowRecord& w, XButtonEvent& event) {
       const UINT wheel = event.button <= Button5 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
       const WPARAM wParam =
           (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16) | mouseKeys(event.state);
-      enqueue(QueueKind::Input, pointerMessage(w, wheel, wParam, packPoint(event.x_root, event.y_root),
-                                               event.x_root, event.y_root));
+      enqueue(QueueKind::Input,
+              pointerMessage(w, wheel, wParam, packPoint(event.x_root, event.y_root), event.x_root,
+                             event.y_root));
       return;
     }
     default:
       return;
   }
   if (vk == VK_LBUTTON || vk == VK_MBUTTON || vk == VK_RBUTTON) setAsyncKeyState(vk, down);
-  QueuedMessage m = pointerMessage(w, msg, mouseKeys(state) | high, position, event.x_root,
-                                   event.y_root);
+  QueuedMessage m =
+      pointerMessage(w, msg, mouseKeys(state) | high, position, event.x_root, event.y_root);
   m.virtualKey = vk;
   m.keyDown = down;
   enqueue(QueueKind::Input, m);
@@ -201,8 +206,8 @@ void queueRawMouse(HWND target, WPARAM wParam, int sourceId, const RAWMOUSE& mou
   RawInputState& r = raw();
   QueuedMessage m;
   const HRAWINPUT handle = reinterpret_cast<HRAWINPUT>(r.nextHandle++);
-  m.msg = MSG{target, WM_INPUT, wParam, reinterpret_cast<LPARAM>(handle), tickCount(),
-              cursorPosition()};
+  m.msg = MSG{target,      WM_INPUT,        wParam, reinterpret_cast<LPARAM>(handle),
+              tickCount(), cursorPosition()};
   m.raw.header.dwType = RIM_TYPEMOUSE;
   m.raw.header.dwSize = sizeof(RAWINPUTHEADER) + sizeof(RAWMOUSE);
   m.raw.header.hDevice = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x100 + sourceId));
@@ -256,16 +261,35 @@ void handleRawButton(const XIRawEvent& event, bool down) {
   USHORT flags = 0;
   SHORT data = 0;
   switch (event.detail) {
-    case 1: flags = down ? RI_MOUSE_LEFT_BUTTON_DOWN : RI_MOUSE_LEFT_BUTTON_UP; break;
-    case 2: flags = down ? RI_MOUSE_MIDDLE_BUTTON_DOWN : RI_MOUSE_MIDDLE_BUTTON_UP; break;
-    case 3: flags = down ? RI_MOUSE_RIGHT_BUTTON_DOWN : RI_MOUSE_RIGHT_BUTTON_UP; break;
-    case 4: if (down) flags = RI_MOUSE_WHEEL, data = WHEEL_DELTA; break;
-    case 5: if (down) flags = RI_MOUSE_WHEEL, data = -WHEEL_DELTA; break;
-    case 6: if (down) flags = RI_MOUSE_HWHEEL, data = -WHEEL_DELTA; break;
-    case 7: if (down) flags = RI_MOUSE_HWHEEL, data = WHEEL_DELTA; break;
-    case 8: flags = down ? RI_MOUSE_BUTTON_4_DOWN : RI_MOUSE_BUTTON_4_UP; break;
-    case 9: flags = down ? RI_MOUSE_BUTTON_5_DOWN : RI_MOUSE_BUTTON_5_UP; break;
-    default: break;
+    case 1:
+      flags = down ? RI_MOUSE_LEFT_BUTTON_DOWN : RI_MOUSE_LEFT_BUTTON_UP;
+      break;
+    case 2:
+      flags = down ? RI_MOUSE_MIDDLE_BUTTON_DOWN : RI_MOUSE_MIDDLE_BUTTON_UP;
+      break;
+    case 3:
+      flags = down ? RI_MOUSE_RIGHT_BUTTON_DOWN : RI_MOUSE_RIGHT_BUTTON_UP;
+      break;
+    case 4:
+      if (down) flags = RI_MOUSE_WHEEL, data = WHEEL_DELTA;
+      break;
+    case 5:
+      if (down) flags = RI_MOUSE_WHEEL, data = -WHEEL_DELTA;
+      break;
+    case 6:
+      if (down) flags = RI_MOUSE_HWHEEL, data = -WHEEL_DELTA;
+      break;
+    case 7:
+      if (down) flags = RI_MOUSE_HWHEEL, data = WHEEL_DELTA;
+      break;
+    case 8:
+      flags = down ? RI_MOUSE_BUTTON_4_DOWN : RI_MOUSE_BUTTON_4_UP;
+      break;
+    case 9:
+      flags = down ? RI_MOUSE_BUTTON_5_DOWN : RI_MOUSE_BUTTON_5_UP;
+      break;
+    default:
+      break;
   }
   if (!flags) return;
   mouse.usFlags = MOUSE_MOVE_RELATIVE;
@@ -296,9 +320,11 @@ void handlePointerEvent(WindowRecord& w, XEvent& event) {
       const int y = event.type == MotionNotify ? event.xmotion.y : event.xcrossing.y;
       const int rootX = event.type == MotionNotify ? event.xmotion.x_root : event.xcrossing.x_root;
       const int rootY = event.type == MotionNotify ? event.xmotion.y_root : event.xcrossing.y_root;
-      const unsigned int state = event.type == MotionNotify ? event.xmotion.state : event.xcrossing.state;
+      const unsigned int state =
+          event.type == MotionNotify ? event.xmotion.state : event.xcrossing.state;
       setCursorPosition(rootX, rootY);
-      enqueueMouseMove(pointerMessage(w, WM_MOUSEMOVE, mouseKeys(state), packPoint(x, y), rootX, rootY));
+      enqueueMouseMove(
+          pointerMessage(w, WM_MOUSEMOVE, mouseKeys(state), packPoint(x, y), rootX, rootY));
       break;
     }
     default:

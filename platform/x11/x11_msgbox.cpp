@@ -5,8 +5,6 @@
 //
 // The box reads only its own events; those of the program's other windows stay in Xlib's queue
 // until the program reads its messages again, as a modal box on Windows holds its owner still.
-#include "platform/x11/x11_internal.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -15,6 +13,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -47,11 +47,13 @@ std::vector<std::string> layoutText(const Box& box, const std::string& text, int
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     while (textWidth(box, line) > maxWidth) {
       std::size_t cut = line.rfind(' ');
-      while (cut != std::string::npos && cut > 0 && textWidth(box, line.substr(0, cut)) > maxWidth) {
+      while (cut != std::string::npos && cut > 0 &&
+             textWidth(box, line.substr(0, cut)) > maxWidth) {
         cut = line.rfind(' ', cut - 1);
       }
       if (cut == std::string::npos || cut == 0) break;  // one long word: let it be clipped
@@ -71,16 +73,17 @@ void draw(Box& box) {
   const int ascent = box.font ? box.font->ascent : 10;
   for (std::size_t i = 0; i < box.lines.size(); ++i) {
     const std::string& line = box.lines[i];
-    XDrawString(d, box.window, box.gc, kMargin, kMargin + ascent + static_cast<int>(i) * box.lineHeight,
-                line.data(), static_cast<int>(line.size()));
+    XDrawString(d, box.window, box.gc, kMargin,
+                kMargin + ascent + static_cast<int>(i) * box.lineHeight, line.data(),
+                static_cast<int>(line.size()));
   }
   XClearWindow(d, box.button);
   // The default button's heavier frame.
   XDrawRectangle(d, box.button, box.gc, 1, 1, kButtonWidth - 3, kButtonHeight - 3);
   const std::string label = "OK";
   const int labelX = (kButtonWidth - textWidth(box, label)) / 2 + (box.pressed ? 1 : 0);
-  const int labelY = (kButtonHeight + ascent - (box.font ? box.font->descent : 2)) / 2 +
-                     (box.pressed ? 1 : 0);
+  const int labelY =
+      (kButtonHeight + ascent - (box.font ? box.font->descent : 2)) / 2 + (box.pressed ? 1 : 0);
   XDrawString(d, box.button, box.gc, labelX, labelY, label.data(), static_cast<int>(label.size()));
   XFlush(d);
 }
@@ -107,8 +110,10 @@ void handleEvent(Box& box, XEvent& event) {
         const bool inside = event.xbutton.window == box.button && event.xbutton.x >= 0 &&
                             event.xbutton.y >= 0 && event.xbutton.x < kButtonWidth &&
                             event.xbutton.y < kButtonHeight;
-        if (inside) box.done = true;
-        else draw(box);
+        if (inside)
+          box.done = true;
+        else
+          draw(box);
       }
       break;
     case ClientMessage:
@@ -153,29 +158,33 @@ void runBox(Display* d, HWND owner, const std::string& text, const std::string& 
   box.lines = layoutText(box, text, std::max(kMinWidth, screenWidth * 2 / 3));
 
   int textWidthMax = 0;
-  for (const std::string& line : box.lines) textWidthMax = std::max(textWidthMax, textWidth(box, line));
+  for (const std::string& line : box.lines)
+    textWidthMax = std::max(textWidthMax, textWidth(box, line));
   const int width = std::min(screenWidth, std::max(kMinWidth, textWidthMax + 2 * kMargin));
   const int textHeight = static_cast<int>(box.lines.size()) * box.lineHeight;
-  const int height = std::min(screenHeight, kMargin + textHeight + kMargin + kButtonHeight + kMargin);
+  const int height =
+      std::min(screenHeight, kMargin + textHeight + kMargin + kButtonHeight + kMargin);
   const int x = (screenWidth - width) / 2;
   const int y = (screenHeight - height) / 2;
 
   XColor face{};
   face.red = face.green = face.blue = 0xF0F0;
   const Colormap colormap = DefaultColormap(d, screen());
-  const unsigned long background = XAllocColor(d, colormap, &face) ? face.pixel : WhitePixel(d, screen());
+  const unsigned long background =
+      XAllocColor(d, colormap, &face) ? face.pixel : WhitePixel(d, screen());
   XSetWindowAttributes attributes{};
   attributes.background_pixel = background;
   attributes.border_pixel = BlackPixel(d, screen());
   attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
-  box.window = XCreateWindow(d, root(), x, y, static_cast<unsigned>(width),
-                             static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
-                             CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  box.window =
+      XCreateWindow(d, root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                    CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
-  box.button = XCreateWindow(d, box.window, (width - kButtonWidth) / 2,
-                             height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, 1,
-                             CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  box.button =
+      XCreateWindow(d, box.window, (width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
+                    kButtonWidth, kButtonHeight, 1, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
 
   const Atoms& a = atoms();
   XStoreName(d, box.window, caption.c_str());

@@ -7,8 +7,6 @@
 // screen, and MoveWindow/SetWindowPos place the client area. The size hints ask the manager for
 // static gravity, so that the client lands exactly where it was asked to with or without a frame
 // around it, and GetWindowRect and SetWindowPos round-trip exactly.
-#include "platform/x11/x11_internal.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <strings.h>
@@ -16,7 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -115,9 +114,7 @@ QueuedMessage notification(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 WPARAM sizeType(const WindowRecord& w) { return w.iconified ? SIZE_MINIMIZED : SIZE_RESTORED; }
 
-LPARAM sizeParam(const WindowRecord& w) {
-  return w.iconified ? 0 : packPoint(w.width, w.height);
-}
+LPARAM sizeParam(const WindowRecord& w) { return w.iconified ? 0 : packPoint(w.width, w.height); }
 
 void sendToWindowManager(const WindowRecord& w, Atom type, long a, long b, long c = 0) {
   XEvent event{};
@@ -358,7 +355,6 @@ void readWmState(WindowRecord& w) {
     }
   }
   if (data) XFree(data);
-  fprintf(stderr, "DEBUG wmstate iconic=%d\n", iconic);
   if (iconic == w.iconified) return;
   w.iconified = iconic;
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
@@ -393,9 +389,7 @@ void activate(WindowRecord& w) {
     enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
   }
   s.focus = w.hwnd;
-  fprintf(stderr, "DEBUG activate iconified=%d\n", w.iconified);
-  QueuedMessage m = notification(w.hwnd, WM_ACTIVATE,
-                                 WA_ACTIVE | (w.iconified ? 0x10000u : 0u), 0);
+  QueuedMessage m = notification(w.hwnd, WM_ACTIVATE, WA_ACTIVE | (w.iconified ? 0x10000u : 0u), 0);
   // A key already held when the window gets the focus counts as down, as on Windows.
   captureKeyState(m);
   enqueue(QueueKind::Sent, m);
@@ -421,8 +415,7 @@ void handleClientMessage(WindowRecord& w, XClientMessageEvent& event) {
     XEvent reply{};
     reply.xclient = event;
     reply.xclient.window = root();
-    XSendEvent(display(), root(), False, SubstructureNotifyMask | SubstructureRedirectMask,
-               &reply);
+    XSendEvent(display(), root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
   }
 }
 
@@ -588,8 +581,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
 
 // ---- Windows ------------------------------------------------------------------------------------
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
   WindowClass* c = x11::findClass(className);
   if (!c) {
@@ -638,10 +631,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | EnterWindowMask | StructureNotifyMask |
                           FocusChangeMask | PropertyChangeMask;
-  w.xwindow = XCreateWindow(d, x11::root(), x, y, x11::serverSize(width),
-                            x11::serverSize(height), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask,
-                            &attributes);
+  w.xwindow = XCreateWindow(d, x11::root(), x, y, x11::serverSize(width), x11::serverSize(height),
+                            0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   if (!w.xwindow) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -652,8 +644,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   const HWND hwnd = w.hwnd;
   s.windows.push_back(std::move(record));
 
-  CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x,
-                       static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTA create{
+      param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (!x11::sendToWindow(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
     if (WindowRecord* failed = x11::findWindow(hwnd)) {
       failed->destroying = true;

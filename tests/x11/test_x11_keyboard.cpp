@@ -1,8 +1,8 @@
 // Keys: virtual keys of real key presses, the key state as of the last message taken, the
 // characters TranslateMessage makes, Alt as a system key, and keys held when the focus comes.
-#include "tests/x11/x11_test_support.h"
-
 #include <X11/keysym.h>
+
+#include "tests/x11/x11_test_support.h"
 
 namespace {
 
@@ -50,22 +50,36 @@ struct KeyCase {
 
 TEST_F(X11Keyboard, KeysGiveTheirVirtualKeysAndState) {
   const KeyCase cases[] = {
-      {XK_space, VK_SPACE, VK_SPACE, false},       {XK_a, 'A', 'A', false},
-      {XK_z, 'Z', 'Z', false},                     {XK_0, '0', '0', false},
-      {XK_9, '9', '9', false},                     {XK_F1, VK_F1, VK_F1, false},
-      {XK_F12, VK_F12, VK_F12, false},             {XK_Return, VK_RETURN, VK_RETURN, false},
-      {XK_KP_Enter, VK_RETURN, VK_RETURN, true},   {XK_Escape, VK_ESCAPE, VK_ESCAPE, false},
-      {XK_Tab, VK_TAB, VK_TAB, false},             {XK_BackSpace, VK_BACK, VK_BACK, false},
-      {XK_Left, VK_LEFT, VK_LEFT, true},           {XK_Up, VK_UP, VK_UP, true},
-      {XK_Right, VK_RIGHT, VK_RIGHT, true},        {XK_Down, VK_DOWN, VK_DOWN, true},
-      {XK_Home, VK_HOME, VK_HOME, true},           {XK_End, VK_END, VK_END, true},
-      {XK_Prior, VK_PRIOR, VK_PRIOR, true},        {XK_Next, VK_NEXT, VK_NEXT, true},
-      {XK_Insert, VK_INSERT, VK_INSERT, true},     {XK_Delete, VK_DELETE, VK_DELETE, true},
-      {XK_Shift_L, VK_SHIFT, VK_LSHIFT, false},    {XK_Shift_R, VK_SHIFT, VK_RSHIFT, false},
+      {XK_space, VK_SPACE, VK_SPACE, false},
+      {XK_a, 'A', 'A', false},
+      {XK_z, 'Z', 'Z', false},
+      {XK_0, '0', '0', false},
+      {XK_9, '9', '9', false},
+      {XK_F1, VK_F1, VK_F1, false},
+      {XK_F12, VK_F12, VK_F12, false},
+      {XK_Return, VK_RETURN, VK_RETURN, false},
+      {XK_KP_Enter, VK_RETURN, VK_RETURN, true},
+      {XK_Escape, VK_ESCAPE, VK_ESCAPE, false},
+      {XK_Tab, VK_TAB, VK_TAB, false},
+      {XK_BackSpace, VK_BACK, VK_BACK, false},
+      {XK_Left, VK_LEFT, VK_LEFT, true},
+      {XK_Up, VK_UP, VK_UP, true},
+      {XK_Right, VK_RIGHT, VK_RIGHT, true},
+      {XK_Down, VK_DOWN, VK_DOWN, true},
+      {XK_Home, VK_HOME, VK_HOME, true},
+      {XK_End, VK_END, VK_END, true},
+      {XK_Prior, VK_PRIOR, VK_PRIOR, true},
+      {XK_Next, VK_NEXT, VK_NEXT, true},
+      {XK_Insert, VK_INSERT, VK_INSERT, true},
+      {XK_Delete, VK_DELETE, VK_DELETE, true},
+      {XK_Shift_L, VK_SHIFT, VK_LSHIFT, false},
+      {XK_Shift_R, VK_SHIFT, VK_RSHIFT, false},
       {XK_Control_L, VK_CONTROL, VK_LCONTROL, false},
       {XK_Control_R, VK_CONTROL, VK_RCONTROL, true},
-      {XK_comma, VK_OEM_COMMA, VK_OEM_COMMA, false}, {XK_minus, VK_OEM_MINUS, VK_OEM_MINUS, false},
-      {XK_slash, VK_OEM_2, VK_OEM_2, false},       {XK_bracketleft, VK_OEM_4, VK_OEM_4, false},
+      {XK_comma, VK_OEM_COMMA, VK_OEM_COMMA, false},
+      {XK_minus, VK_OEM_MINUS, VK_OEM_MINUS, false},
+      {XK_slash, VK_OEM_2, VK_OEM_2, false},
+      {XK_bracketleft, VK_OEM_4, VK_OEM_4, false},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(XKeysymToString(c.keysym));
@@ -89,7 +103,8 @@ TEST_F(X11Keyboard, KeysGiveTheirVirtualKeysAndState) {
 TEST_F(X11Keyboard, StateChangesWhenTheMessageIsTaken) {
   key(XK_space, true);
   MSG msg;
-  ASSERT_TRUE(pumpUntil([&] { return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0; }));
+  ASSERT_TRUE(pumpUntil(
+      [&] { return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0; }));
   EXPECT_FALSE(down(VK_SPACE)) << "still queued";
   EXPECT_TRUE(GetAsyncKeyState(VK_SPACE) & 0x8000) << "the physical state knows already";
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
@@ -107,8 +122,8 @@ struct CharCase {
 
 TEST_F(X11Keyboard, TranslateMessagePostsTheTypedCharacter) {
   const CharCase cases[] = {
-      {{}, XK_a, 'a'},      {{XK_Shift_L}, XK_a, 'A'}, {{}, XK_1, '1'},
-      {{}, XK_space, ' '},  {{}, XK_Return, '\r'},     {{}, XK_Escape, 0x1B},
+      {{}, XK_a, 'a'},           {{XK_Shift_L}, XK_a, 'A'}, {{}, XK_1, '1'},
+      {{}, XK_space, ' '},       {{}, XK_Return, '\r'},     {{}, XK_Escape, 0x1B},
       {{XK_Control_L}, XK_a, 1},
   };
   for (const CharCase& c : cases) {
@@ -117,7 +132,9 @@ TEST_F(X11Keyboard, TranslateMessagePostsTheTypedCharacter) {
     key(c.keysym, true);
     MSG msg;
     ASSERT_TRUE(pumpUntilTaken(
-        [&](const MSG& m) { return m.message == WM_KEYDOWN && m.wParam != VK_SHIFT && m.wParam != VK_CONTROL; },
+        [&](const MSG& m) {
+          return m.message == WM_KEYDOWN && m.wParam != VK_SHIFT && m.wParam != VK_CONTROL;
+        },
         msg));
     EXPECT_TRUE(TranslateMessage(&msg));
     MSG character;
@@ -175,7 +192,8 @@ TEST_F(X11Keyboard, AltF4Closes) {
 
 // A key pressed while another program had the focus counts as down once the window is active.
 TEST_F(X11Keyboard, KeyHeldWhenTheFocusComesCountsAsDown) {
-  const ::Window other = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 0, 0, 50, 50, 0, 0, 0);
+  const ::Window other =
+      XCreateSimpleWindow(user_, DefaultRootWindow(user_), 0, 0, 50, 50, 0, 0, 0);
   XSelectInput(user_, other, StructureNotifyMask);
   XMapWindow(user_, other);
   XEvent event;

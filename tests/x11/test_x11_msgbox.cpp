@@ -1,7 +1,5 @@
 // MessageBoxA: a modal X window with the caption as its name, dismissed by the keys and the
 // click a user would use, with the text also on standard error.
-#include "tests/x11/x11_test_support.h"
-
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "tests/x11/x11_test_support.h"
 
 namespace {
 
@@ -73,9 +73,15 @@ void answer(Answer how, std::atomic<bool>& focused) {
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), False, CurrentTime);
   };
   switch (how) {
-    case Answer::Return: press(XK_Return); break;
-    case Answer::KeypadEnter: press(XK_KP_Enter); break;
-    case Answer::Escape: press(XK_Escape); break;
+    case Answer::Return:
+      press(XK_Return);
+      break;
+    case Answer::KeypadEnter:
+      press(XK_KP_Enter);
+      break;
+    case Answer::Escape:
+      press(XK_Escape);
+      break;
     case Answer::ClickOk: {
       ::Window rootWindow = 0, parent = 0, *children = nullptr;
       unsigned int count = 0;
@@ -105,8 +111,8 @@ TEST_P(X11MessageBox, IsAnsweredLikeAWindowsMessageBox) {
   std::atomic<bool> focused{false};
   std::thread user(answer, GetParam(), std::ref(focused));
   testing::internal::CaptureStderr();
-  const int result = MessageBoxA(nullptr, "Shader failed to compile.\nSecond line", kCaption,
-                                 MB_ICONERROR);
+  const int result =
+      MessageBoxA(nullptr, "Shader failed to compile.\nSecond line", kCaption, MB_ICONERROR);
   const std::string err = testing::internal::GetCapturedStderr();
   user.join();
   EXPECT_TRUE(focused) << "the box takes the focus when it is mapped";

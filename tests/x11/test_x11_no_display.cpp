@@ -29,9 +29,9 @@ TEST(X11NoDisplay, WindowsFailAndMessageBoxesPrint) {
                             nullptr, nullptr),
             nullptr);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
-  EXPECT_EQ(MessageBoxA(nullptr, "Something failed.", "GL3Application Unhandled Exception",
-                        MB_ICONERROR),
-            IDOK);
+  EXPECT_EQ(
+      MessageBoxA(nullptr, "Something failed.", "GL3Application Unhandled Exception", MB_ICONERROR),
+      IDOK);
   const std::string err = testing::internal::GetCapturedStderr();
   const std::string notice = "orlumen: cannot open X display";
   ASSERT_NE(err.find(notice), std::string::npos) << err;

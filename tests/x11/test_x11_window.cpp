@@ -1,8 +1,8 @@
 // Windows over X: classes, creation and its messages, the user-data slot, placement as the
 // framework does it, the window manager's hints, showing, closing and full screen.
-#include "tests/x11/x11_test_support.h"
-
 #include <X11/Xatom.h>
+
+#include "tests/x11/x11_test_support.h"
 
 namespace {
 

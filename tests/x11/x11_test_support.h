@@ -4,16 +4,15 @@
 #pragma once
 
 // GoogleTest before Xlib, whose None and Bool macros would clash with its names.
-#include <gtest/gtest.h>
-
-#include "platform/x11/x11_internal.h"
-
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include "platform/x11/x11_internal.h"
 
 namespace x11test {
 
@@ -105,8 +104,8 @@ class X11Test : public ::testing::Test {
     user_ = nullptr;
   }
 
-  HWND create(DWORD style = kWindowedStyle, DWORD exStyle = kWindowedExStyle, int x = 0,
-              int y = 0, int width = 0, int height = 0, LPVOID param = nullptr) {
+  HWND create(DWORD style = kWindowedStyle, DWORD exStyle = kWindowedExStyle, int x = 0, int y = 0,
+              int width = 0, int height = 0, LPVOID param = nullptr) {
     HWND hwnd = CreateWindowExA(exStyle, kClassName, "Orlumen test", style, x, y, width, height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), param);
     if (hwnd) created_.push_back(hwnd);
@@ -153,7 +152,9 @@ class X11Test : public ::testing::Test {
     }
   }
 
-  void pumpFor(int ms) { pumpUntil([] { return false; }, ms); }
+  void pumpFor(int ms) {
+    pumpUntil([] { return false; }, ms);
+  }
 
   bool waitForSeen(HWND hwnd, UINT msg, int count = 1) {
     return pumpUntil([&] { return countSeen(hwnd, msg) >= count; });

@@ -1,0 +1,655 @@
+#!/usr/bin/env python3
+"""Runs Orlumen's benchmarks and prints one table of ratios; bench/run.sh builds and calls it.
+
+Every ratio is measured side by side in the same run: the programs take turns, round after
+round, and the table gives the median over the rounds with the lowest and highest round beside
+it. The machines this runs on are shared and noisy, so absolute times are only context.
+
+Needs a display in DISPLAY (bench/run.sh starts a private Xvfb) and the native build's bin/
+directory; the Windows build's bin/ is optional. Standard library only.
+"""
+
+import argparse
+import array
+import os
+import platform
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def log(message):
+    print("==> " + message, file=sys.stderr, flush=True)
+
+
+def now_ns():
+    return time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+
+
+# --- Statistics ----------------------------------------------------------------------------------
+
+
+class Figure:
+    """A ratio (or a count) measured once per round."""
+
+    def __init__(self, name, how, goal, unit="x"):
+        self.name, self.how, self.goal, self.unit = name, how, goal, unit
+        self.values = []
+        self.context = ""  # absolute numbers, for the reader
+        self.verdict = None  # True, False, or None when there is no goal to meet
+
+    def median(self):
+        return statistics.median(self.values) if self.values else float("nan")
+
+    def spread(self):
+        return (min(self.values), max(self.values)) if self.values else (float("nan"),) * 2
+
+    def cell(self):
+        if not self.values:
+            return "not measured"
+        if self.unit == "x":
+            low, high = self.spread()
+            return "%.2f x (%.2f-%.2f, %d rounds)" % (self.median(), low, high, len(self.values))
+        return self.unit % self.median()
+
+
+def ratio_pairs(numerators, denominators):
+    return [a / b for a, b in zip(numerators, denominators) if b > 0]
+
+
+# --- Programs ------------------------------------------------------------------------------------
+
+
+class Run:
+    """One program started on the display, with its swaps logged by the shim."""
+
+    def __init__(self, kind, command, cwd, env, title, workdir):
+        self.kind, self.title = kind, title
+        self.swap_log = os.path.join(workdir, "%s-%d.swaps" % (kind, now_ns()))
+        self.hud_dir = tempfile.mkdtemp(prefix="hud-", dir=workdir)
+        env = dict(env)
+        env.update(
+            BENCH_SWAP_LOG=self.swap_log,
+            GALLIUM_HUD="fps",
+            GALLIUM_HUD_DUMP_DIR=self.hud_dir,
+            GALLIUM_HUD_PERIOD="0.25",
+            GALLIUM_HUD_VISIBLE="false",
+        )
+        self.window = None
+        self.stderr_path = self.swap_log + ".stderr"
+        with open(self.stderr_path, "wb") as stderr:
+            self.start_ns = now_ns()
+            self.process = subprocess.Popen(
+                command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=stderr, start_new_session=True)
+
+    def stderr_tail(self):
+        try:
+            with open(self.stderr_path, errors="replace") as f:
+                return f.read()[-2000:]
+        except FileNotFoundError:
+            return ""
+
+    def swaps(self):
+        try:
+            with open(self.swap_log, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return array.array("q")
+        times = array.array("q")
+        times.frombytes(data[: len(data) // 8 * 8])
+        return times
+
+    def hud_fps(self):
+        try:
+            with open(os.path.join(self.hud_dir, "fps")) as f:
+                return [float(line) for line in f if line.strip()]
+        except (FileNotFoundError, ValueError):
+            return []
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def find_window(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.alive():
+            found = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.title)],
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                self.window = found[0]
+                return self.window
+            time.sleep(0.02)
+        return None
+
+    def focus(self):
+        if self.window:
+            subprocess.run(["xdotool", "windowfocus", self.window], capture_output=True)
+
+    def wait_first_swap(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.alive():
+            times = self.swaps()
+            if times:
+                return times[0]
+            time.sleep(0.003)
+        return None
+
+    def wait_first_hud(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.alive():
+            if self.hud_fps():
+                return now_ns()
+            time.sleep(0.01)
+        return None
+
+    def status(self, field):
+        try:
+            with open("/proc/%d/status" % self.process.pid) as f:
+                for line in f:
+                    if line.startswith(field + ":"):
+                        return int(line.split()[1])  # kB
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+        return None
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime + stime
+
+    def stop(self):
+        if self.alive():
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        shutil.rmtree(self.hud_dir, ignore_errors=True)
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.bin = os.path.abspath(args.bin)
+        self.wine_bin = os.path.abspath(args.wine_bin) if args.wine_bin else None
+        self.workdir = tempfile.mkdtemp(prefix="orlumen-bench-")
+        shim = os.path.join(self.bin, "libbench_swap_shim.so")
+        self.env = dict(os.environ)
+        self.env["LD_PRELOAD"] = shim
+        self.programs = {
+            "orlumen": ([os.path.join(self.bin, "orlumen")], self.bin, "Orlumen"),
+            "peer": ([os.path.join(self.bin, "orlumen_peer")], self.bin, "Orlumen GLFW peer"),
+        }
+        if self.wine_bin:
+            wine = args.wine or "/usr/lib/wine/wine64"
+            self.programs["wine"] = ([wine, os.path.join(self.wine_bin, "orlumen.exe")],
+                                     self.wine_bin, "Orlumen")
+        geometry = re.search(r"dimensions:\s+(\d+)x(\d+)",
+                             subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout)
+        self.screen = (int(geometry.group(1)), int(geometry.group(2))) if geometry else (1920, 1080)
+        self.figures = []
+        self.frame_times = {kind: [] for kind in self.programs}
+        self.notes = []
+
+    def start(self, kind):
+        # Without a window manager nothing gives a new window the focus, and a program that
+        # draws only while active (as Windows programs do) would wait. The X server's initial
+        # state, focus under the pointer, with the pointer where every window here appears (the
+        # middle of the screen), gives it as a window manager would, for every run alike.
+        subprocess.run([os.path.join(self.bin, "bench_focus_window"), "--pointer-root"],
+                       check=True)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(self.screen[0] // 2),
+                        str(self.screen[1] // 2)], capture_output=True)
+        command, cwd, title = self.programs[kind]
+        return Run(kind, command, cwd, self.env, title, self.workdir)
+
+    # --- Frames per second, peak memory, frame times ---------------------------------------------
+
+    def frame_rounds(self):
+        warmup, window = self.args.warmup, self.args.seconds
+        kinds = list(self.programs)
+        fps = {kind: [] for kind in kinds}
+        hud = {kind: [] for kind in kinds}
+        peak = {kind: [] for kind in kinds}
+        for round_index in range(-1, self.args.rounds):  # round -1 warms the caches; not counted
+            order = kinds[round_index % len(kinds):] + kinds[: round_index % len(kinds)]
+            for kind in order:
+                run = self.start(kind)
+                try:
+                    run.find_window(30)
+                    if kind == "wine":
+                        # Wine's window waits for the activation that, with no window manager,
+                        # only the focus brings; its swaps are counted by the HUD alone.
+                        run.focus()
+                        first = run.wait_first_hud(30)
+                    else:
+                        first = run.wait_first_swap(3)
+                        if first is None:  # waiting for activation, as Wine's does
+                            run.focus()
+                            first = run.wait_first_swap(30)
+                    if first is None:
+                        raise RuntimeError("%s drew no frame:\n%s" % (kind, run.stderr_tail()))
+                    begin = first + int(warmup * 1e9)
+                    end = begin + int(window * 1e9)
+                    memory_at = run.start_ns + int(self.args.memory_after * 1e9)
+                    hwm = None
+                    while now_ns() < end + 300_000_000:  # the shim writes at least every 0.2 s
+                        if hwm is None and now_ns() >= memory_at:
+                            hwm = run.status("VmHWM")
+                        if not run.alive():
+                            raise RuntimeError("%s ended early:\n%s" % (kind, run.stderr_tail()))
+                        time.sleep(0.05)
+                    if hwm is None:
+                        hwm = run.status("VmHWM")
+                    times = [t for t in run.swaps() if begin <= t < end]
+                    hud_values = run.hud_fps()
+                finally:
+                    run.stop()
+                if round_index < 0:
+                    continue
+                # The first period is cut short by the start (by the first HUD line for Wine).
+                skip = int(warmup / 0.25) + 1
+                periods = hud_values[skip: skip + int(window / 0.25)]
+                hud[kind].append(statistics.fmean(periods) if periods else 0.0)
+                if kind != "wine":
+                    fps[kind].append(len(times) / window)
+                    self.frame_times[kind].extend(
+                        (b - a) / 1e6 for a, b in zip(times, times[1:]))
+                    peak[kind].append(hwm or 0)
+                log("round %d: %-7s %7.1f fps (HUD %7.1f), VmHWM %s kB" % (
+                    round_index + 1, kind, fps[kind][-1] if kind != "wine" else hud[kind][-1],
+                    hud[kind][-1], hwm))
+
+        figure = Figure("Frames per second, native",
+                        "swaps counted by the LD_PRELOAD shim over %g s, from %g s after the "
+                        "first frame" % (window, warmup), ">= 1.0 x the peer")
+        figure.values = ratio_pairs(fps["orlumen"], fps["peer"])
+        figure.context = "orlumen %.0f fps, peer %.0f fps (medians)" % (
+            statistics.median(fps["orlumen"]), statistics.median(fps["peer"]))
+        figure.verdict = figure.median() >= 1.0
+        self.figures.append(figure)
+        self.hud_native = ratio_pairs(hud["orlumen"], hud["peer"])
+
+        if "wine" in self.programs:
+            figure = Figure("Frames per second, Windows build under Wine",
+                            "GALLIUM_HUD fps dump over the same %g s, against the peer's" % window,
+                            "reported")
+            figure.values = ratio_pairs(hud["wine"], hud["peer"])
+            figure.context = "Wine %.0f fps, peer %.0f fps by the HUD (medians)" % (
+                statistics.median(hud["wine"]), statistics.median(hud["peer"]))
+            self.figures.append(figure)
+
+        figure = Figure("Peak resident memory", "VmHWM %g s after the start" %
+                        self.args.memory_after, "<= 1.2 x the peer")
+        figure.values = ratio_pairs(peak["orlumen"], peak["peer"])
+        figure.context = "orlumen %.1f MB, peer %.1f MB (medians)" % (
+            statistics.median(peak["orlumen"]) / 1024, statistics.median(peak["peer"]) / 1024)
+        figure.verdict = figure.median() <= 1.2
+        self.figures.append(figure)
+
+    # --- Time to first frame ---------------------------------------------------------------------
+
+    def first_frame_rounds(self):
+        ttff = {"orlumen": [], "peer": []}
+        for round_index in range(-1, self.args.first_frame_rounds):
+            order = ["orlumen", "peer"] if round_index % 2 == 0 else ["peer", "orlumen"]
+            for kind in order:
+                run = self.start(kind)
+                try:
+                    first = run.wait_first_swap(10)
+                finally:
+                    run.stop()
+                if first is None:
+                    raise RuntimeError("%s drew no frame within 10 s:\n%s" % (kind, run.stderr_tail()))
+                if round_index >= 0:
+                    ttff[kind].append((first - run.start_ns) / 1e6)
+        figure = Figure("Time to first frame", "process start (runner, before fork) to the return "
+                        "of the first glXSwapBuffers (shim)", "<= 1.5 x the peer")
+        figure.values = ratio_pairs(ttff["orlumen"], ttff["peer"])
+        figure.context = "orlumen %.0f ms, peer %.0f ms (medians)" % (
+            statistics.median(ttff["orlumen"]), statistics.median(ttff["peer"]))
+        figure.verdict = figure.median() <= 1.5
+        self.figures.append(figure)
+
+    # --- Processor time while inactive -----------------------------------------------------------
+
+    def inactive_rounds(self):
+        values, frames = [], []
+        for _ in range(self.args.inactive_rounds):
+            run = self.start("orlumen")
+            focus = None
+            try:
+                run.find_window(30)
+                if run.wait_first_swap(3) is None:
+                    run.focus()
+                    if run.wait_first_swap(10) is None:
+                        raise RuntimeError("orlumen drew no frame:\n" + run.stderr_tail())
+                time.sleep(0.5)
+                focus = subprocess.Popen([os.path.join(self.bin, "bench_focus_window")],
+                                         stdout=subprocess.PIPE, text=True)
+                if focus.stdout.readline().strip() != "focused":
+                    raise RuntimeError("bench_focus_window did not take the focus")
+                time.sleep(1.0)  # the last frames and the driver's threads settle
+                before, swaps_before = run.cpu_seconds(), len(run.swaps())
+                time.sleep(self.args.inactive_seconds)
+                after = run.cpu_seconds()
+                time.sleep(0.3)
+                swaps_after = len(run.swaps())
+            finally:
+                if focus:
+                    focus.kill()
+                    focus.wait()
+                run.stop()
+            values.append(100.0 * (after - before) / self.args.inactive_seconds)
+            frames.append(swaps_after - swaps_before)
+        figure = Figure("Processor time while inactive", "utime+stime from /proc/<pid>/stat over "
+                        "%g s while another window has the focus" % self.args.inactive_seconds,
+                        "< 1 % of one core", unit="%.2f %% of one core")
+        figure.values = values
+        figure.context = "%s %% per round; frames drawn meanwhile: %s" % (
+            ", ".join("%.2f" % v for v in values), ", ".join(str(f) for f in frames))
+        figure.verdict = figure.median() < 1.0
+        self.figures.append(figure)
+
+    # --- Texture load ----------------------------------------------------------------------------
+
+    def texture(self):
+        out = subprocess.run([os.path.join(self.bin, "bench_texture"), self.workdir,
+                              str(self.args.texture_rounds)], cwd=self.bin, env=self.env_plain(),
+                             capture_output=True, text=True, timeout=600)
+        if out.returncode != 0:
+            raise RuntimeError("bench_texture failed:\n" + out.stderr)
+        rows = {}
+        for line in out.stdout.splitlines():
+            parts = line.split()
+            if len(parts) == 5 and parts[0] == "texture":
+                rows.setdefault(int(parts[1]), []).append((float(parts[3]), float(parts[4])))
+        for size in sorted(rows):
+            bare = [b for b, _ in rows[size]]
+            load = [l for _, l in rows[size]]
+            figure = Figure("Texture load, %d x %d" % (size, size), "loadTexture against libjpeg-"
+                            "turbo BGRA decode + glTexImage2D + glGenerateMipmap + glFinish, same "
+                            "context", "<= 1.15 x the bare path")
+            figure.values = ratio_pairs(load, bare)
+            figure.context = "loadTexture %.1f ms, bare %.1f ms (medians)" % (
+                statistics.median(load) * 1e3, statistics.median(bare) * 1e3)
+            figure.verdict = figure.median() <= 1.15
+            self.figures.append(figure)
+
+    def env_plain(self):
+        env = dict(self.env)
+        env.pop("LD_PRELOAD", None)
+        return env
+
+    # --- The scripted platform: allocations and instructions per frame ---------------------------
+
+    def allocations(self):
+        frames = 1000
+        out = subprocess.run([os.path.join(self.bin, "bench_frames"), str(frames), "--allocations"],
+                             cwd=self.bin, env=self.env_plain(), capture_output=True, text=True,
+                             timeout=120)
+        match = re.search(r"allocations (\d+) (\d+)", out.stdout)
+        if out.returncode != 0 or not match:
+            raise RuntimeError("bench_frames failed:\n" + out.stderr)
+        count = int(match.group(1))
+        figure = Figure("Heap allocations per frame", "malloc/operator new hook, the real Demo on "
+                        "the scripted platform, %d frames after the first" % frames, "0",
+                        unit="%g")
+        figure.values = [count / frames]
+        figure.context = "%d allocations in %d frames" % (count, frames)
+        figure.verdict = count == 0
+        self.figures.append(figure)
+
+    def callgrind(self):
+        n = self.args.callgrind_frames
+        totals, functions, areas = {}, {}, {}
+        for frames in (n, 2 * n):
+            out_file = os.path.join(self.workdir, "callgrind.%d" % frames)
+            run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
+                                  os.path.join(self.bin, "bench_frames"), str(frames)],
+                                 cwd=self.bin, env=self.env_plain(), capture_output=True,
+                                 text=True, timeout=600)
+            if run.returncode != 0:
+                raise RuntimeError("callgrind failed:\n" + run.stderr[-3000:])
+            totals[frames] = callgrind_total(out_file)
+            functions[frames] = annotate(out_file, inclusive=True)
+            areas[frames] = by_area(annotate(out_file, inclusive=False))
+        per_frame = (totals[2 * n] - totals[n]) / n
+        figure = Figure("Framework cost per frame", "callgrind, the real Demo on the scripted "
+                        "platform: (Ir of %d frames - Ir of %d frames) / %d" % (2 * n, n, n),
+                        "reported", unit="%.0f instructions")
+        figure.values = [per_frame]
+        split = {area: (areas[2 * n].get(area, 0) - areas[n].get(area, 0)) / n
+                 for area in set(areas[n]) | set(areas[2 * n])}
+        figure.context = "; ".join("%s %.0f" % (area, split[area])
+                                   for area in sorted(split, key=lambda a: -split[a])
+                                   if abs(split[area]) >= 1)
+        self.figures.append(figure)
+        items = []
+        for name in set(functions[n]) | set(functions[2 * n]):
+            delta = (functions[2 * n].get(name, 0) - functions[n].get(name, 0)) / n
+            items.append((delta, name))
+        items.sort(reverse=True)
+        self.callgrind_items = [(d, name) for d, name in items
+                                if d >= 1 and not re.search(r"\b(main|__libc_start|_start|"
+                                                            r"0x[0-9a-f]+|below main)\b", name)][:12]
+
+    # --- Output ----------------------------------------------------------------------------------
+
+    def table(self):
+        rows = [("Figure", "Result (median, lowest-highest round)", "Goal", "Met")]
+        for f in self.figures:
+            met = "" if f.verdict is None else ("yes" if f.verdict else "NO")
+            rows.append((f.name, f.cell(), f.goal, met))
+        widths = [max(len(r[i]) for r in rows) for i in range(4)]
+        lines = []
+        for i, row in enumerate(rows):
+            lines.append("| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |")
+            if i == 0:
+                lines.append("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        return "\n".join(lines)
+
+
+def callgrind_total(path):
+    with open(path) as f:
+        for line in f:
+            if line.startswith("summary:") or line.startswith("totals:"):
+                return int(line.split()[1])
+    raise RuntimeError("no total in " + path)
+
+
+def annotate(path, inclusive):
+    out = subprocess.run(["callgrind_annotate", "--inclusive=%s" % ("yes" if inclusive else "no"),
+                          "--threshold=100", path], capture_output=True, text=True).stdout
+    costs = {}
+    for line in out.splitlines():
+        match = re.match(r"\s*([\d,]+)\s+(?:\([^)]*\)\s+)?(\S.*?)\s*(?:\[[^\]]*\])?\s*$", line)
+        if match and ":" in match.group(2):
+            name = match.group(2)
+            costs[name] = costs.get(name, 0) + int(match.group(1).replace(",", ""))
+    return costs
+
+
+def by_area(exclusive):
+    """Exclusive instructions by where the code lives."""
+    areas = {}
+    for name, cost in exclusive.items():
+        source = name.split(":", 1)[0]
+        match = re.search(r"/(app|demo|gl|input|math|resources)/[^/]+$", source)
+        if match:
+            area = "framework and scene (%s/)" % match.group(1)
+        elif "/platform/scripted/" in source:
+            area = "scripted platform"
+        else:
+            area = "libraries (libc, libstdc++)"
+        areas[area] = areas.get(area, 0) + cost
+    return areas
+
+
+def machine():
+    def read(command):
+        try:
+            return subprocess.run(command, capture_output=True, text=True, timeout=60).stdout
+        except (OSError, subprocess.TimeoutExpired):
+            return ""
+
+    cpu = "unknown"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    glx = read(["glxinfo", "-B"])
+    renderer = re.search(r"OpenGL renderer string: (.*)", glx)
+    version = re.search(r"OpenGL core profile version string: (.*)", glx)
+    glfw = read(["dpkg-query", "-W", "-f=${Version}", "libglfw3"]).strip()
+    wine = read(["/usr/lib/wine/wine64", "--version"]).strip()
+    return [
+        ("System", " ".join(platform.uname()[i] for i in (0, 2, 4))),
+        ("Processor", "%s, %d logical cores" % (cpu, os.cpu_count())),
+        ("OpenGL", "%s, %s" % (renderer.group(1) if renderer else "?",
+                               version.group(1) if version else "?")),
+        ("GLFW (peer)", glfw or "?"),
+        ("Wine", wine or "?"),
+    ]
+
+
+def plot(frame_times, png):
+    """A CDF of per-frame times, drawn by gnuplot (pngcairo)."""
+    if not shutil.which("gnuplot"):
+        log("gnuplot is missing: no %s" % png)
+        return False
+    labels = {"orlumen": "Orlumen (native)", "peer": "GLFW peer"}
+    colours = {"orlumen": "#d9480f", "peer": "#1c7ed6"}
+    tmp = tempfile.mkdtemp(prefix="orlumen-plot-")
+    series = []
+    highest = 0.0
+    for kind in ("orlumen", "peer"):
+        values = sorted(frame_times.get(kind, []))
+        if not values:
+            continue
+        path = os.path.join(tmp, kind + ".dat")
+        step = max(1, len(values) // 2000)
+        with open(path, "w") as f:
+            for i in range(0, len(values), step):
+                f.write("%.4f %.5f\n" % (values[i], (i + 1) / len(values)))
+            f.write("%.4f 1.0\n" % values[-1])
+        highest = max(highest, values[int(0.995 * (len(values) - 1))])
+        median = statistics.median(values)
+        series.append("'%s' using 1:2 with lines lw 3 lc rgb '%s' title '%s: median %.2f ms, "
+                      "%d frames'" % (path, colours[kind], labels[kind], median, len(values)))
+    script = "\n".join([
+        "set terminal pngcairo size 1000,560 font 'Sans,13'",
+        "set output '%s'" % png,
+        "set title 'Frame times: the time between successive buffer swaps, all rounds'",
+        "set xlabel 'frame time (ms)'",
+        "set ylabel 'fraction of frames at most this long'",
+        "set xrange [0:%.3f]" % (highest * 1.1),
+        "set yrange [0:1.02]",
+        "set grid",
+        "set key right bottom",
+        "plot " + ", ".join(series),
+    ])
+    result = subprocess.run(["gnuplot"], input=script.encode(), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+    shutil.rmtree(tmp, ignore_errors=True)
+    if result.returncode != 0:
+        log("gnuplot failed: " + result.stderr.decode(errors="replace"))
+        return False
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="the native build's bin/ directory")
+    parser.add_argument("--wine-bin", help="the Windows build's bin/ directory")
+    parser.add_argument("--wine", help="the Wine loader (default /usr/lib/wine/wine64)")
+    parser.add_argument("--rounds", type=int, default=5, help="frame-rate rounds (default 5)")
+    parser.add_argument("--seconds", type=float, default=5.0, help="frames counted over (5 s)")
+    parser.add_argument("--warmup", type=float, default=1.0,
+                        help="seconds after the first frame before counting (1 s)")
+    parser.add_argument("--memory-after", type=float, default=5.0,
+                        help="VmHWM read this long after the start (5 s)")
+    parser.add_argument("--first-frame-rounds", type=int, default=10)
+    parser.add_argument("--inactive-rounds", type=int, default=2)
+    parser.add_argument("--inactive-seconds", type=float, default=5.0)
+    parser.add_argument("--texture-rounds", type=int, default=7)
+    parser.add_argument("--callgrind-frames", type=int, default=200)
+    parser.add_argument("--only", help="comma-separated subset: frames,first,inactive,texture,"
+                        "allocations,callgrind")
+    parser.add_argument("--out", default=HERE, help="where results.md and frame_times.png go")
+    args = parser.parse_args()
+
+    bench = Bench(args)
+    steps = [("frames", bench.frame_rounds), ("first", bench.first_frame_rounds),
+             ("inactive", bench.inactive_rounds), ("texture", bench.texture),
+             ("allocations", bench.allocations), ("callgrind", bench.callgrind)]
+    only = set(args.only.split(",")) if args.only else None
+    started = time.monotonic()
+    bench.callgrind_items = []
+    bench.hud_native = []
+    try:
+        for name, step in steps:
+            if only and name not in only:
+                continue
+            t0 = time.monotonic()
+            log("%s ..." % name)
+            step()
+            log("%s: %.0f s" % (name, time.monotonic() - t0))
+    finally:
+        shutil.rmtree(bench.workdir, ignore_errors=True)
+    elapsed = time.monotonic() - started
+
+    os.makedirs(args.out, exist_ok=True)
+    table = bench.table()
+    print(table)
+    png = os.path.join(args.out, "frame_times.png")
+    have_png = any(bench.frame_times.values()) and plot(bench.frame_times, png)
+    write_results(os.path.join(args.out, "results.md"), bench, table, have_png, elapsed)
+    failed = [f.name for f in bench.figures if f.verdict is False]
+    if failed:
+        log("goals not met: " + ", ".join(failed))
+    return 0
+
+
+def write_results(path, bench, table, have_png, elapsed):
+    lines = ["# Benchmark results", "",
+             "Written by `bench/run.sh` on %s, in %.0f s. Each ratio is the program over its "
+             "yardstick, measured side by side in this run (the programs take turns); the cell "
+             "gives the median over the rounds and the lowest and highest round." % (
+                 time.strftime("%Y-%m-%d %H:%M %Z"), elapsed), "", table, ""]
+    lines += ["## Context", ""]
+    for f in bench.figures:
+        lines.append("- **%s** (%s): %s" % (f.name, f.how, f.context or "-"))
+    if bench.hud_native:
+        lines.append("- Cross-check of the native frame rate by GALLIUM_HUD in the same runs: "
+                     "%.2f x (median)" % statistics.median(bench.hud_native))
+    lines.append("")
+    if bench.callgrind_items:
+        lines += ["## Largest items of a frame (callgrind, inclusive, per frame)", "",
+                  "| instructions per frame | function |", "|---:|---|"]
+        for delta, name in bench.callgrind_items:
+            lines.append("| %.0f | `%s` |" % (delta, name.replace(os.path.dirname(HERE) + "/", "")))
+        lines.append("")
+    if have_png:
+        lines += ["## Frame times", "", "![Frame-time distributions](frame_times.png)", ""]
+    lines += ["## Machine", ""]
+    for key, value in machine():
+        lines.append("- %s: %s" % (key, value))
+    lines.append("")
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+    log("wrote " + path)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
