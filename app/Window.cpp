@@ -81,7 +81,7 @@ LRESULT GL3Application::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         // to. A window that is being destroyed is hidden before it loses activation; showing it
         // again, minimised, in the middle of DestroyWindow brings it back half-destroyed (and
         // takes Wine's X11 driver down), so only a visible window is minimised.
-        if (m_isFullScreen) ShowWindow(hwnd, SW_MINIMIZE);
+        if (m_isFullScreen && IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
         Mouse::instance().detach();
         m_isActive = false;
       } else if (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE) {

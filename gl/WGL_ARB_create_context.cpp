@@ -8,14 +8,14 @@
 
 namespace {
 
-typedef HGLRC(WINAPI* CreateContextAttribsARB)(HDC hDC, HGLRC hShareContext,
-                                                const int* attribList);
+typedef HGLRC(WINAPI* CreateContextAttribsARB)(HDC hDC, HGLRC hShareContext, const int* attribList);
 
 CreateContextAttribsARB pfnCreateContextAttribsARB = 0;
 
 HGLRC callCreateContextAttribsARB(HDC hDC, HGLRC hShareContext, const int* attribList) {
   if (pfnCreateContextAttribsARB == 0)
-    pfnCreateContextAttribsARB = getProcAddress<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+    pfnCreateContextAttribsARB =
+        getProcAddress<CreateContextAttribsARB>("wglCreateContextAttribsARB");
   assert(pfnCreateContextAttribsARB != 0);
   return pfnCreateContextAttribsARB(hDC, hShareContext, attribList);
 }

@@ -97,7 +97,8 @@ void chooseCSAAPixelFormat(int samples, int& pixelFormat) {
   if (samples < 8) {
     if (!chooseCSAAPixelFormat(kCSAA16x, pixelFormat)) chooseCSAAPixelFormat(kCSAA8x, pixelFormat);
   } else {
-    if (!chooseCSAAPixelFormat(kCSAA16xQ, pixelFormat)) chooseCSAAPixelFormat(kCSAA8xQ, pixelFormat);
+    if (!chooseCSAAPixelFormat(kCSAA16xQ, pixelFormat))
+      chooseCSAAPixelFormat(kCSAA8xQ, pixelFormat);
   }
 }
 

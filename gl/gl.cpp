@@ -12,12 +12,12 @@
 
 // Defines gl<name> with its cached pointer pfn<name>: the first call looks the exact core name up,
 // every later call costs one test. One row per line, so that an assertion names its own row.
-#define ORLUMEN_GL_ENTRY_POINT(Result, name, parameters, arguments)       \
-  static decltype(&gl##name) pfn##name = 0;                               \
-  Result APIENTRY gl##name parameters {                                   \
+#define ORLUMEN_GL_ENTRY_POINT(Result, name, parameters, arguments)                  \
+  static decltype(&gl##name) pfn##name = 0;                                          \
+  Result APIENTRY gl##name parameters {                                              \
     if (pfn##name == 0) pfn##name = getProcAddress<decltype(pfn##name)>("gl" #name); \
-    assert(pfn##name != 0);                                               \
-    return pfn##name arguments;                                           \
+    assert(pfn##name != 0);                                                          \
+    return pfn##name arguments;                                                      \
   }
 
 // clang-format off
@@ -98,7 +98,8 @@ bool isExtensionSupported(const char* name) {
     // Not cached: a missing function only means there is no WGL list under this context.
     GetExtensionsStringARB getExtensionsString =
         getProcAddress<GetExtensionsStringARB>("wglGetExtensionsStringARB");
-    if (getExtensionsString) insertExtensionTokens(getExtensionsString(wglGetCurrentDC()), extensions);
+    if (getExtensionsString)
+      insertExtensionTokens(getExtensionsString(wglGetCurrentDC()), extensions);
     destroyDummyWindow(s_dummyWindow);
   }
   return extensions.find(std::string_view(name)) != extensions.end();

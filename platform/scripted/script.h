@@ -130,8 +130,8 @@ struct Script {
   GpStatus gdiplusStartupStatus = Ok;
 
   // Hooks.
-  // Runs when WaitMessage or GetMessageA finds nothing to take. If it queues nothing either,
-  // the script has run dry: a quit message carrying kStarvedExitCode ends the waiting loop.
+  // Runs when WaitMessage or GetMessageA finds nothing to take. If it neither posts nor sends a
+  // message, the script has run dry: a quit message carrying kStarvedExitCode ends the wait.
   std::function<void()> onIdle;
   // Runs after every SwapBuffers with its 1-based count; it must not replace itself.
   std::function<void(int swaps)> onSwapBuffers;

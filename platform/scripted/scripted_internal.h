@@ -80,6 +80,7 @@ struct State {
   std::vector<MSG> queue;  // posted messages, oldest first
   bool quitPending = false;
   int quitCode = 0;
+  int deliveries = 0;  // messages sent or posted so far
   std::vector<MessageBoxRecord> messageBoxes;
   DWORD lastError = 0;
   std::int64_t lastCounter = 0;

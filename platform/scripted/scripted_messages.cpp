@@ -104,14 +104,15 @@ bool takeMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool rem
 }
 
 // Where a real thread would block: the script gets one chance to deliver something. A script
-// that delivers nothing has run dry, and the waiting loop is ended.
+// that neither posts nor sends anything has run dry, and the waiting loop is ended.
 bool waitForMessages(HWND filter, UINT filterMin, UINT filterMax) {
   State& s = state();
+  const int deliveries = s.deliveries;
   if (s.script.onIdle) {
     const std::function<void()> onIdle = s.script.onIdle;
     onIdle();
   }
-  if (hasMessage(filter, filterMin, filterMax)) return true;
+  if (hasMessage(filter, filterMin, filterMax) || s.deliveries != deliveries) return true;
   CallScope call("<starved>", "%s", "");
   s.quitPending = true;
   s.quitCode = kStarvedExitCode;
@@ -146,6 +147,7 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const Window* window = liveWindow(hwnd);
   if (!window) return 0;
   const WNDPROC proc = window->proc;
+  ++state().deliveries;
   const Name name = messageName(message);
   CallScope call(name.text, "%s, 0x%llx, 0x%llx", nameOf(hwnd).text,
                  static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
@@ -170,6 +172,7 @@ bool postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.wParam = wParam;
   msg.lParam = lParam;
   s.queue.push_back(msg);
+  ++s.deliveries;
   return true;
 }
 

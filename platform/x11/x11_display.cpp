@@ -1,4 +1,8 @@
 // The X connection: opened once, on first use, with the atoms the window code speaks through.
+// clang-format off
+#include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
+// clang-format on
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,8 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {

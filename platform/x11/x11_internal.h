@@ -7,15 +7,16 @@
 // function built on them, must be called from that one thread.
 #pragma once
 
-// Before Xlib.h, which defines Status (a GDI+ type name) as a macro.
+// clang-format off
+// The Win32 declarations first: Xlib's Status macro would rewrite GDI+'s Status type.
+#include "platform/win32.h"
 #include <X11/Xlib.h>
+// clang-format on
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/win32.h"
 
 namespace x11 {
 

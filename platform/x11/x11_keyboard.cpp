@@ -1,13 +1,15 @@
 // Keys: X keysyms to Win32 virtual keys, key messages as Windows makes them, and the two key
 // states: the asynchronous one, which follows the X events as they are read, and the thread's
 // one, which follows the messages as they are taken from the queue (GetKeyState).
+// clang-format off
+#include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
+// clang-format on
+
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstring>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {

@@ -4,11 +4,13 @@
 // Retrieval order, as on Windows: notifications the system sends (made here from X events:
 // size, move, activation, close), posted messages, WM_QUIT once no posted message remains, and
 // then input. The queues are fixed rings, so reading an empty queue allocates nothing.
+// clang-format off
+#include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
+// clang-format on
+
 #include <X11/Xlib.h>
 
 #include <array>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {

@@ -1,13 +1,15 @@
 // The mouse: pointer events as Win32 mouse messages, and raw input (WM_INPUT, GetRawInputData)
 // over XInput2's raw events, which carry the device's own unaccelerated motion and keep coming
 // at the screen's edges.
+// clang-format off
+#include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
+// clang-format on
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 #include <cmath>
 #include <cstring>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {

@@ -5,6 +5,10 @@
 //
 // The box reads only its own events; those of the program's other windows stay in Xlib's queue
 // until the program reads its messages again, as a modal box on Windows holds its owner still.
+// clang-format off
+#include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
+// clang-format on
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -13,8 +17,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {

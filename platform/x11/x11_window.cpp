@@ -7,6 +7,10 @@
 // screen, and MoveWindow/SetWindowPos place the client area. The size hints ask the manager for
 // static gravity, so that the client lands exactly where it was asked to with or without a frame
 // around it, and GetWindowRect and SetWindowPos round-trip exactly.
+// clang-format off
+#include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
+// clang-format on
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <strings.h>
@@ -14,8 +18,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11 {
 namespace {
@@ -315,7 +317,8 @@ void showWindow(WindowRecord& w, bool activate) {
   } else if (w.iconified) {
     XMapWindow(display(), w.xwindow);  // mapping an iconic window restores it (ICCCM 4.1.4)
   }
-  if (activate) activateWindow(w);
+  // Asking for the focus the window has would make some managers send it out and back again.
+  if (activate && focusWindow() != w.hwnd) activateWindow(w);
 }
 
 void hideWindow(WindowRecord& w) {

@@ -46,7 +46,8 @@ TEST(GL3ApplicationConstruction, FillsTheDefaultsAndTheWindowClass) {
 // Overrides update only: closes the window after a number of frames with an exit code.
 class ClosingApplication : public ExposedApplication {
  public:
-  ClosingApplication(int frames, int exitCode) : m_framesToRun(frames), m_codeToExitWith(exitCode) {}
+  ClosingApplication(int frames, int exitCode)
+      : m_framesToRun(frames), m_codeToExitWith(exitCode) {}
 
   int updates = 0;
   bool wasVisibleAndActive = true;
@@ -260,13 +261,14 @@ TEST_P(GL3ApplicationFailureTest, ShutsDownTearsDownShowsTheMessageAndEndsWithOn
   app.discardWindow();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, GL3ApplicationFailureTest,
-    ::testing::Values(FailureCase{"Init", Stage::Init, 1, false},
-                      FailureCase{"Update", Stage::Update, 1, true},
-                      FailureCase{"Render", Stage::Render, 1, true},
-                      FailureCase{"Shutdown", Stage::Shutdown, 2, false}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stages, GL3ApplicationFailureTest,
+                         ::testing::Values(FailureCase{"Init", Stage::Init, 1, false},
+                                           FailureCase{"Update", Stage::Update, 1, true},
+                                           FailureCase{"Render", Stage::Render, 1, true},
+                                           FailureCase{"Shutdown", Stage::Shutdown, 2, false}),
+                         [](const ::testing::TestParamInfo<FailureCase>& param) {
+                           return param.param.name;
+                         });
 #endif
 
 }  // namespace

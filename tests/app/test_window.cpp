@@ -119,8 +119,7 @@ struct ActivateCase {
   bool mouseAttached;
 };
 
-class WindowActivateTest : public WindowTest, public ::testing::WithParamInterface<ActivateCase> {
-};
+class WindowActivateTest : public WindowTest, public ::testing::WithParamInterface<ActivateCase> {};
 
 TEST_P(WindowActivateTest, FollowsTheWholeWParam) {
   const ActivateCase& c = GetParam();
@@ -196,15 +195,20 @@ TEST_F(WindowTest, DeactivatingAFullScreenWindowMinimisesIt) {
 }
 
 // Closing the program in full screen: DestroyWindow hides the window, which then loses the
-// activation; it must not come back minimised while it is being destroyed.
-TEST_F(WindowTest, DestroyingAFullScreenWindowLeavesItDestroyed) {
+// activation; it must not come back minimised while it is being destroyed (minimising would
+// report a 0 x 0 client size on the way).
+TEST_F(WindowTest, DestroyingAFullScreenWindowDoesNotMinimiseIt) {
   app.toggleFullScreen();
   ASSERT_TRUE(IsWindowVisible(hwnd));
+  ASSERT_EQ(GetForegroundWindow(), hwnd);
+  ASSERT_TRUE(app.m_isActive);
   app.m_exitCode = 3;
 
   EXPECT_TRUE(DestroyWindow(hwnd));
   EXPECT_FALSE(IsWindow(hwnd));
-  EXPECT_FALSE(app.m_isActive);
+  EXPECT_FALSE(app.m_isActive) << "the destruction deactivated it";
+  EXPECT_EQ(app.m_windowWidth, 1920);
+  EXPECT_EQ(app.m_windowHeight, 1080);
   int code = -1;
   EXPECT_TRUE(takeQuitMessage(&code));
   EXPECT_EQ(code, 3);

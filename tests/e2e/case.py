@@ -14,7 +14,7 @@ import unittest
 
 import expect
 from image import close
-from program import Run, copy_content
+from program import Run, copy_content, use_wine_prefix
 from xsession import E2EError, OpenBox, PrivateXServer, Display, poll
 
 # Long enough apart for the cube to turn visibly at half a radian per second.
@@ -24,6 +24,7 @@ STILL_GAP = 0.4
 class Config:
     program = None  # ProgramUnderTest
     artifacts = None  # directory for logs and evidence, one subdirectory per case
+    display = None  # run the cases on this display rather than on a private Xvfb each
     timeout_scale = float(os.environ.get("ORLUMEN_E2E_TIMEOUT_SCALE", "1"))
 
 
@@ -62,7 +63,7 @@ class E2ECase(unittest.TestCase):
             if name.startswith("test_") and callable(member):
                 setattr(cls, name, _with_evidence(member))
 
-    # --- fixture -----------------------------------------------------------------------------------
+    # --- fixture ---------------------------------------------------------------------------------
 
     def setUp(self):
         self.program = Config.program
@@ -78,7 +79,9 @@ class E2ECase(unittest.TestCase):
         self.display = None
         self.last_screenshot = None
 
-        if self.private_screen or self.window_manager or not os.environ.get("DISPLAY"):
+        # A display of its own by default: key presses go to whatever has the focus, and any
+        # other client on a shared display (another test's window) can take it.
+        if self.private_screen or self.window_manager or not Config.display:
             width, height = self.private_screen or (1920, 1080)
             server = PrivateXServer(width, height, os.path.join(self.artifacts, "xvfb.log"))
             self.addCleanup(server.stop)
@@ -88,9 +91,12 @@ class E2ECase(unittest.TestCase):
                 self.addCleanup(wm.stop)
                 wm.start()
         else:
-            self.display = Display(os.environ["DISPLAY"])
+            self.display = Display(Config.display)
         self.addCleanup(self.display.release_all)  # never leave a key held on the display
         self.program.check_present()
+        if self.program.under_wine and self.program.wine_prefix is None:
+            use_wine_prefix(self.program, self.display,
+                            os.path.join(self.artifacts, "wineboot.log"))
 
     def timeout(self, native, wine=None):
         seconds = wine if (wine is not None and self.program.under_wine) else native
@@ -180,7 +186,7 @@ class E2ECase(unittest.TestCase):
             self.fail("expected the program to end with exit code %d: %s" % (code, error))
         self.assertEqual(got, code, "exit code")
 
-    # --- failure reports ---------------------------------------------------------------------------
+    # --- failure reports -------------------------------------------------------------------------
 
     def _evidence(self):
         lines = ["", "", "program: %s %s" % (self.program.kind, self.program.path)]

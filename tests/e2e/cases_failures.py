@@ -90,31 +90,19 @@ class FailureCases(E2ECase):
         return run.message_box_texts()
 
     def assert_message(self, texts, prefix, exact):
-        self.assertTrue(texts, "no message box text was reported on standard error")
-        if self.program.under_wine:
-            self.assertEqual(len(texts), 1, "message boxes shown: %r" % texts)
-            text, complete = texts[0]
-            if exact:
-                self.assertEqual(text, prefix, "message box text")
-                self.assertTrue(complete, "message box text %r was cut short" % text)
-                return
-            self.assertTrue(text.startswith(prefix),
-                            "message box text %r should begin with %r" % (text, prefix))
-            if complete:
-                self.assertNotEqual(text[len(prefix):].strip(), "",
-                                    "message box text %r lacks the driver's info log" % text)
-        else:
-            err = texts[0][0]
-            at = err.find(prefix)
-            self.assertGreaterEqual(at, 0, "standard error %r should show the message box text %r"
-                                    % (err, prefix))
-            rest = err[at + len(prefix):]
-            if exact:
-                self.assertTrue(rest == "" or rest.startswith("\n"),
-                                "message box text continues after %r: %r" % (prefix, rest))
-            else:
-                self.assertNotEqual(rest.strip(), "", "the message %r lacks the driver's info log"
-                                    % err)
+        """One message box, whose text is `prefix` (exact) or begins with it and goes on with the
+        driver's info log. Wine's trace may cut a long text short; the beginning is still there."""
+        self.assertEqual(len(texts), 1, "message box texts reported on standard error: %r" % texts)
+        text, complete = texts[0]
+        if exact:
+            self.assertEqual(text, prefix, "message box text")
+            self.assertTrue(complete, "message box text %r was cut short" % text)
+            return
+        self.assertTrue(text.startswith(prefix),
+                        "message box text %r should begin with %r" % (text, prefix))
+        if complete:
+            self.assertNotEqual(text[len(prefix):].strip(), "",
+                                "message box text %r lacks the driver's info log" % text)
 
     def test_missing_texture(self):
         texts = self.run_to_message_box(remove_texture)

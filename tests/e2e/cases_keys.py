@@ -25,7 +25,8 @@ class KeyCases(E2ECase):
         centre_x = (box.x - client.x) + box.w / 2
         centre_y = (box.y - client.y) + box.h / 2
         self.assertLessEqual(abs(centre_x - client.w / 2), 2,
-                             "face %r not centred horizontally in the client area %r" % (box, client))
+                             "face %r not centred horizontally in the client area %r"
+                             % (box, client))
         self.assertLessEqual(abs(centre_y - client.h / 2), 2,
                              "face %r not centred vertically in the client area %r" % (box, client))
         self.assertLessEqual(abs(box.w - box.h), 2, "face %r is not square" % box)

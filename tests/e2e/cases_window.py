@@ -46,7 +46,8 @@ class WindowCases(E2ECase):
             for y in ys:
                 if (x, y) == (xs[1], ys[1]):
                     continue  # the cube
-                self.assertTrue(close(shot.pixel(x, y), expect.CLEAR_COLOUR, expect.CLEAR_TOLERANCE),
+                self.assertTrue(close(shot.pixel(x, y), expect.CLEAR_COLOUR,
+                                      expect.CLEAR_TOLERANCE),
                                 "pixel (%d, %d) is %r, expected the clear colour %r +-%d"
                                 % (x, y, shot.pixel(x, y), expect.CLEAR_COLOUR,
                                    expect.CLEAR_TOLERANCE))

@@ -1,8 +1,11 @@
 """The native window under a standard window manager (Debian's openbox, stock configuration):
 framed, centred, of fixed size, full screen without a frame, and closed by the manager."""
 
+import os
 import re
 import shutil
+import signal
+import subprocess
 import time
 
 import expect
@@ -29,6 +32,35 @@ class WindowManagerCases(E2ECase):
         poll("openbox to frame the window", lambda: frame_extents(self.display, wid),
              self.timeout(5))
         return run, wid
+
+    def open_other_window(self):
+        """Another client's window in the top-left corner, clear of the client area; the manager
+        gives it the focus as it appears. Returns a function that closes it again."""
+        title = "orlumen-e2e-other"
+        other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "-title", title,
+                                  "another window"], env=self.display.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+
+        def close():
+            if other.poll() is None:
+                os.killpg(other.pid, signal.SIGKILL)
+                other.wait()
+
+        self.addCleanup(close)
+        other_wid = poll("the other window", lambda: (self.display.search("^%s$" % title) or
+                                                       [None])[0], self.timeout(5))
+        self.wait_until_active(other_wid, "the other window")
+        return close
+
+    def active_window(self):
+        value = self.display.property(None, "_NET_ACTIVE_WINDOW") or ""
+        m = re.search(r"0x[0-9a-f]+", value)
+        return int(m.group(0), 16) if m else None
+
+    def wait_until_active(self, wid, what):
+        poll("%s to become the active window" % what,
+             lambda: True if self.active_window() == wid else None, self.timeout(5))
 
     def test_geometry(self):
         _, wid = self.started()
@@ -103,3 +135,32 @@ class WindowManagerCases(E2ECase):
         self.assert_still(client, "after Space")
         self.display.press("Escape")
         self.expect_exit(run, 0, within=5)
+
+    def test_inactive_window_stops_turning(self):
+        _, wid = self.started()
+        client = self.client_rect(wid)
+        self.wait_for_frame(client)
+        self.assert_turning(client, "while the window has the focus")
+        close_other = self.open_other_window()
+        time.sleep(0.2)
+        self.assert_still(client, "while another window has the focus")
+        close_other()  # the manager hands the focus back to the window under the pointer
+        self.wait_until_active(wid, "the program's window")
+        time.sleep(0.2)
+        self.assert_turning(client, "once the window has the focus again")
+
+    def test_full_screen_minimised_when_deactivated(self):
+        _, wid = self.started()
+        screen_w, screen_h = self.display.screen_size()
+        full = Rect(0, 0, screen_w, screen_h)
+        self.display.press("Alt_L", "Return")
+        self.wait_for(wid, lambda: self.client_rect(wid) == full, "full screen")
+        self.open_other_window()
+        self.wait_for(wid, lambda: "Iconic" in (self.display.property(wid, "WM_STATE") or ""),
+                      "the full-screen window to be minimised when another window took the "
+                      "focus")
+        self.display.run("wmctrl", "-i", "-a", hex(wid))  # and back, as from the task bar
+        self.wait_until_active(wid, "the program's window")
+        self.wait_for(wid, lambda: self.client_rect(wid) == full,
+                      "the restored window to be full screen still")
+        self.wait_for_frame(full)

@@ -4,12 +4,21 @@ windows and its pixels, check its exit code.
 
   e2e.py --program build/linux/bin/orlumen [CASE...]
   e2e.py --program build/windows/bin/orlumen.exe --wine /usr/lib/wine/wine64 [CASE...]
-  e2e.py --list [--wine WINE]        the cases, one a line, with the display each one needs
+  e2e.py --list [--wine WINE]        the cases, one a line, with what each one needs
 
-Cases run on the X display in DISPLAY (a private Xvfb when it is unset), except those that ask
-for a display of their own (a window manager, another screen size). Under Wine the usual
-WINEPREFIX applies. Evidence of a failure (screenshots, window tree, the program's output) goes
-to --artifacts, by default e2e-artifacts/ beside the program's bin/ directory."""
+Each case runs on an Xvfb of its own (1920x1080 unless it asks for another size; with openbox on
+it where it asks for a window manager): key presses go to whatever has the focus, and another
+client on a shared display can take it. --display runs them on a given display instead (to
+watch them); nothing else may use it meanwhile.
+
+Under Wine the cases use a prefix of their own, made on first use: ORLUMEN_E2E_WINEPREFIX, else
+WINEPREFIX with "-e2e" appended. All programs of one prefix share one foreground window, even
+across displays, so a Wine program elsewhere in the prefix would deactivate the one under test.
+For the same reason two Wine cases must not run at once.
+
+Evidence of a failure (screenshots, window tree, the program's output) goes to --artifacts, by
+default e2e-artifacts/ beside the program's bin/ directory. ORLUMEN_E2E_TIMEOUT_SCALE stretches
+every wait; ORLUMEN_E2E_WINEDEBUG adds Wine debug channels (",+key")."""
 
 import argparse
 import os
@@ -42,10 +51,8 @@ def all_cases():
     return found
 
 
-def display_need(cls):
-    if cls.window_manager:
-        return "own-display-wm"
-    return "own-display" if cls.private_screen else "shared-display"
+def needs(cls):
+    return "window-manager" if cls.window_manager else "display"
 
 
 def main():
@@ -54,6 +61,7 @@ def main():
     parser.add_argument("--wine", help="run the program through this Wine loader")
     parser.add_argument("--content", help="the Content/ directory (default: beside the program)")
     parser.add_argument("--artifacts", help="where failure evidence goes")
+    parser.add_argument("--display", help="run on this X display, not on a private Xvfb each")
     parser.add_argument("--list", action="store_true", help="list the cases and exit")
     parser.add_argument("cases", nargs="*", help="case names (default: all)")
     args = parser.parse_args()
@@ -62,12 +70,13 @@ def main():
     if args.list:
         for name, _, cls in cases:
             if not (cls.native_only and args.wine):
-                print("%s %s" % (name, display_need(cls)))
+                print("%s %s" % (name, needs(cls)))
         return 0
     if not args.program:
         parser.error("--program is required")
 
     Config.program = ProgramUnderTest(args.program, wine=args.wine, content=args.content)
+    Config.display = args.display
     Config.artifacts = os.path.abspath(args.artifacts or os.path.join(
         os.path.dirname(os.path.dirname(Config.program.path)), "e2e-artifacts"))
 

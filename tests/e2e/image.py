@@ -73,7 +73,8 @@ class Image:
 
     def pixel(self, x, y):
         if not (0 <= x < self.width and 0 <= y < self.height):
-            raise IndexError("pixel (%d, %d) outside the %dx%d image" % (x, y, self.width, self.height))
+            raise IndexError("pixel (%d, %d) outside the %dx%d image"
+                             % (x, y, self.width, self.height))
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 

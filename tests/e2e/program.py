@@ -2,6 +2,7 @@
 directory of its own that holds a copy of Content/, with its output kept in files, and always
 killed with everything it started when a case ends."""
 
+import fcntl
 import os
 import re
 import shutil
@@ -9,6 +10,7 @@ import signal
 import subprocess
 import time
 
+import expect
 from xsession import E2EError
 
 
@@ -16,7 +18,9 @@ class ProgramUnderTest:
     def __init__(self, path, wine=None, content=None):
         self.path = os.path.abspath(path)
         self.wine = wine
-        self.content = os.path.abspath(content or os.path.join(os.path.dirname(self.path), "Content"))
+        self.wine_prefix = None  # set by use_wine_prefix
+        self.content = os.path.abspath(
+            content or os.path.join(os.path.dirname(self.path), "Content"))
 
     @property
     def under_wine(self):
@@ -36,6 +40,46 @@ class ProgramUnderTest:
             raise E2EError("not built: %s" % ", ".join(missing))
         if self.under_wine and not os.access(self.wine, os.X_OK):
             raise E2EError("no Wine loader at %s" % self.wine)
+
+
+def e2e_wine_prefix():
+    """The cases' own Wine prefix: ORLUMEN_E2E_WINEPREFIX, else WINEPREFIX (or ~/.wine) with
+    "-e2e" appended.
+
+    All programs of one prefix share one wineserver and with it one desktop and one foreground
+    window, even across X displays: another program of the same prefix that shows a window
+    (another test, a developer's run) deactivates the program under test, whose frames and key
+    handling then stop. A prefix of their own keeps the cases out of that."""
+    explicit = os.environ.get("ORLUMEN_E2E_WINEPREFIX")
+    if explicit:
+        return os.path.abspath(explicit)
+    base = os.environ.get("WINEPREFIX") or os.path.join(os.path.expanduser("~"), ".wine")
+    return os.path.abspath(base.rstrip("/")) + "-e2e"
+
+
+def use_wine_prefix(program, display, log_path):
+    """Makes the e2e prefix on first use (wineboot, about ten seconds) and points the program's
+    runs at it. Parallel callers wait for the one that makes it."""
+    prefix = e2e_wine_prefix()
+    os.makedirs(os.path.dirname(prefix), exist_ok=True)
+    with open(prefix + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.exists(os.path.join(prefix, "system.reg")):
+            env = dict(display.env, WINEPREFIX=prefix, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=")  # no Mono or Gecko installer dialogs
+            wineserver = os.path.join(os.path.dirname(program.wine), "wineserver")
+            with open(log_path, "ab") as log:
+                try:
+                    subprocess.run([program.wine, "wineboot", "-i"], env=env, stdout=log,
+                                   stderr=log, timeout=180, check=False)
+                    # The registry reaches the disk when the server ends.
+                    subprocess.run([wineserver, "-w"], env=env, stdout=log, stderr=log,
+                                   timeout=60, check=False)
+                except subprocess.TimeoutExpired:
+                    pass
+            if not os.path.exists(os.path.join(prefix, "system.reg")):
+                raise E2EError("could not make the Wine prefix %s (see %s)" % (prefix, log_path))
+    program.wine_prefix = prefix
 
 
 def copy_content(program, directory):
@@ -58,6 +102,7 @@ class Run:
             # Message boxes print their text on standard error; everything else stays quiet
             # unless ORLUMEN_E2E_WINEDEBUG names more channels (",+key" when chasing a key).
             env["WINEDEBUG"] = "-all,+msgbox" + os.environ.get("ORLUMEN_E2E_WINEDEBUG", "")
+            env["WINEPREFIX"] = program.wine_prefix or e2e_wine_prefix()
             command = [program.wine, program.path]
         else:
             command = [program.path]
@@ -102,11 +147,15 @@ class Run:
 
         Under Wine, WINEDEBUG=+msgbox prints each one as an escaped wide-string literal on a
         line with MSGBOX_OnInit (cut short after a few hundred characters and marked "...").
-        The native message box prints its text on standard error as it is, so there the whole
-        of standard error stands for it."""
+        The native message box prints "<caption>: <text>" and a line feed on standard error;
+        where the caption is missing, the whole of standard error stands for the text."""
         err = self.stderr()
         if not self.program.under_wine:
-            return [(err, True)] if err else []
+            marker = expect.MESSAGE_BOX_CAPTION + ": "
+            if marker not in err:
+                return [(err, True)] if err else []
+            texts = err.split(marker)[1:]
+            return [(t[:-1] if t.endswith("\n") else t, True) for t in texts]
         texts = []
         for m in re.finditer(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?', err):
             texts.append((_unescape_debugstr(m.group(1)), m.group(2) is None))

@@ -85,8 +85,9 @@ class Display:
         """The direct children of a window as (id, absolute rectangle)."""
         out = self.run("xwininfo", "-children", "-id", str(wid))
         found = []
-        for m in re.finditer(r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$",
-                             out, re.M):
+        # "     0x800016 (has no name): ()  960x540+2+2  +480+270": size, relative, absolute
+        line = r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$"
+        for m in re.finditer(line, out, re.M):
             found.append((int(m.group(1), 16),
                           Rect(int(m.group(4)), int(m.group(5)), int(m.group(2)), int(m.group(3)))))
         return found
@@ -106,7 +107,7 @@ class Display:
         _, sep, value = out.partition(":")  # the multi-line form of WM_NORMAL_HINTS
         return value.strip()
 
-    # --- keyboard ----------------------------------------------------------------------------------
+    # --- keyboard --------------------------------------------------------------------------------
 
     def key_down(self, *keys):
         self.run("xdotool", "keydown", *keys)
@@ -131,7 +132,7 @@ class Display:
             self.run("xdotool", "keyup", *reversed(self._held), check=False)
             self._held = []
 
-    # --- pixels ------------------------------------------------------------------------------------
+    # --- pixels ----------------------------------------------------------------------------------
 
     def screenshot(self):
         return Image.from_ppm(_run_bytes(["import", "-window", "root", "-depth", "8", "ppm:-"],

@@ -30,16 +30,16 @@ TEST_P(ExtensionTokensTest, SplitsAtWhitespaceIntoDistinctExactTokens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ExtensionTokensTest,
-    ::testing::Values(
-        TokenCase{"OneSpace", "GL_A GL_B", {"GL_A", "GL_B"}},
-        TokenCase{"SeveralSpaces", "GL_A    GL_B", {"GL_A", "GL_B"}},
-        TokenCase{"TrailingSpace", "GL_A GL_B ", {"GL_A", "GL_B"}},
-        TokenCase{"LeadingSpaces", "  GL_A", {"GL_A"}},
-        TokenCase{"TabsAndNewlines", "GL_A\tGL_B\nGL_C\r\n", {"GL_A", "GL_B", "GL_C"}},
-        TokenCase{"Duplicates", "GL_B GL_A GL_B GL_A", {"GL_A", "GL_B"}},
-        TokenCase{"CaseKept", "GL_ARB_x gl_arb_x", {"GL_ARB_x", "gl_arb_x"}},
-        TokenCase{"OnlySpaces", "   ", {}}, TokenCase{"Empty", "", {}},
-        TokenCase{"Null", nullptr, {}}),
+    ::testing::Values(TokenCase{"OneSpace", "GL_A GL_B", {"GL_A", "GL_B"}},
+                      TokenCase{"SeveralSpaces", "GL_A    GL_B", {"GL_A", "GL_B"}},
+                      TokenCase{"TrailingSpace", "GL_A GL_B ", {"GL_A", "GL_B"}},
+                      TokenCase{"LeadingSpaces", "  GL_A", {"GL_A"}},
+                      TokenCase{
+                          "TabsAndNewlines", "GL_A\tGL_B\nGL_C\r\n", {"GL_A", "GL_B", "GL_C"}},
+                      TokenCase{"Duplicates", "GL_B GL_A GL_B GL_A", {"GL_A", "GL_B"}},
+                      TokenCase{"CaseKept", "GL_ARB_x gl_arb_x", {"GL_ARB_x", "gl_arb_x"}},
+                      TokenCase{"OnlySpaces", "   ", {}}, TokenCase{"Empty", "", {}},
+                      TokenCase{"Null", nullptr, {}}),
     [](const ::testing::TestParamInfo<TokenCase>& param) { return param.param.name; });
 
 TEST(ExtensionTokens, BothListsLandInOneSetWithoutDuplicates) {
@@ -52,9 +52,9 @@ TEST(ExtensionTokens, BothListsLandInOneSetWithoutDuplicates) {
 TEST(ExtensionSupported, AnswersExactTokensOfTheDriversListsUnderItsOwnDummyWindow) {
   ASSERT_EQ(wglGetCurrentContext(), nullptr);
 
-  EXPECT_TRUE(isExtensionSupported("WGL_ARB_create_context"));  // from the WGL list
+  EXPECT_TRUE(isExtensionSupported("WGL_ARB_create_context"));       // from the WGL list
   EXPECT_TRUE(isExtensionSupported("GL_ARB_vertex_buffer_object"));  // from the GL list
-  EXPECT_FALSE(isExtensionSupported("WGL_ARB_create"));  // a prefix of a listed name
+  EXPECT_FALSE(isExtensionSupported("WGL_ARB_create"));              // a prefix of a listed name
   EXPECT_FALSE(isExtensionSupported("wgl_arb_create_context"));
   EXPECT_FALSE(isExtensionSupported("WGL_ARB_create_context "));
   EXPECT_FALSE(isExtensionSupported(""));

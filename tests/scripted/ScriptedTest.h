@@ -41,6 +41,7 @@ class ScriptedApplication : public ExposedApplication {
   std::function<void(ScriptedApplication&)> onUpdate;
   std::function<void(ScriptedApplication&)> onRender;
   std::function<void(ScriptedApplication&)> onShutdown;
+  std::vector<float> elapsed;  // what each update was given
   int initArgc = -1;
   char** initArgv = nullptr;
 
@@ -61,6 +62,7 @@ class ScriptedApplication : public ExposedApplication {
   }
   void update(float elapsedTimeSec) override {
     script::note("update", std::to_string(elapsedTimeSec));
+    elapsed.push_back(elapsedTimeSec);
     if (onUpdate) onUpdate(*this);
   }
 };
@@ -80,3 +82,35 @@ inline std::vector<std::string> traceFrom(const std::string& start,
   }
   return texts;
 }
+
+// A plain window with a pixel format and a legacy context made current on it, without the
+// framework's help; the GL entry points can then be looked up.
+struct CurrentContext {
+  HWND hwnd = NULL;
+  HDC hdc = NULL;
+  HGLRC context = NULL;
+
+  CurrentContext() {
+    WNDCLASSEXA windowClass = WNDCLASSEXA();
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.lpszClassName = "ScriptedTestWindow";
+    RegisterClassExA(&windowClass);
+    hwnd = CreateWindowExA(0, "ScriptedTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, NULL,
+                           NULL, windowClass.hInstance, NULL);
+    hdc = GetDC(hwnd);
+    PIXELFORMATDESCRIPTOR pfd = PIXELFORMATDESCRIPTOR();
+    pfd.nSize = sizeof(pfd);
+    SetPixelFormat(hdc, 1, &pfd);
+    makeNew();
+  }
+
+  // Deletes the context and makes a new one current in its place.
+  void makeNew() {
+    if (context) wglDeleteContext(context);
+    context = wglCreateContext(hdc);
+    wglMakeCurrent(hdc, context);
+  }
+};

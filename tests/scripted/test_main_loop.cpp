@@ -54,14 +54,10 @@ TEST_F(MainLoopTest, DrainsTheQueueThenRunsTheFrameStepsInOrder) {
 TEST_F(MainLoopTest, TheFirstFrameTimeIsCloseToZero) {
   script::current().counterValues = {1000, 1010, 1010 + 166667};
   script::current().closeAfterSwaps = 2;
-  std::vector<float> elapsed;
-  app.onUpdate = [&elapsed](ScriptedApplication&) {
-    elapsed.push_back(std::stof(script::calls().back().args));
-  };
   app.mainLoop();
-  ASSERT_EQ(elapsed.size(), 2u);
-  EXPECT_NEAR(elapsed[0], 1e-6f, 1e-7f) << "only the time between the timer's own two reads";
-  EXPECT_NEAR(elapsed[1], (1e-6f + 0.0166667f) / 2, 1e-6f);
+  ASSERT_EQ(app.elapsed.size(), 2u);
+  EXPECT_NEAR(app.elapsed[0], 1e-6f, 1e-7f) << "only the time between the timer's own two reads";
+  EXPECT_NEAR(app.elapsed[1], (1e-6f + 0.0166667f) / 2, 1e-6f);
 }
 
 TEST_F(MainLoopTest, AQuitInTheMiddleOfABatchEndsTheLoopAtOnce) {
@@ -88,6 +84,7 @@ TEST_F(MainLoopTest, AnInactiveWindowSleepsWithoutFrames) {
   int idles = 0;
   script.onIdle = [this, &idles] {
     ++idles;
+    if (idles == 1) PostMessageA(app.m_hWnd, WM_MOUSEMOVE, 0, 0);  // wakes it, changes nothing
     if (idles == 2) script::activate(app.m_hWnd);  // the user switches to the window
     if (idles == 3) PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
   };
@@ -96,7 +93,7 @@ TEST_F(MainLoopTest, AnInactiveWindowSleepsWithoutFrames) {
   };
   EXPECT_EQ(app.mainLoop(), 0);
 
-  std::vector<std::string> expected = {"WaitMessage", "WaitMessage"};
+  std::vector<std::string> expected = {"WaitMessage", "DispatchMessageA", "WaitMessage"};
   for (const std::string& call : frame(true)) expected.push_back(call);
   for (const std::string& call : frame(false)) expected.push_back(call);
   expected.push_back("WaitMessage");
@@ -120,8 +117,10 @@ TEST_P(StartFullScreenTest, TogglesBeforeShowingTheWindow) {
     expected = {"SetWindowPos(w1, HWND_TOPMOST, 0, 0, 0, 0, 0x63)",
                 "SetWindowPos(w1, HWND_TOPMOST, 0, 0, 1920, 1080, 0x40)"};
   expected.insert(expected.end(), {"ShowWindow(w1, 10)", "UpdateWindow(w1)"});
-  EXPECT_THAT(script::trace({"SetWindowPos", "ShowWindow", "UpdateWindow"}),
-              ElementsAreArray(expected));
+  // Up to the start of the frames (closing the full-screen window later minimises it).
+  std::vector<std::string> start = script::trace({"SetWindowPos", "ShowWindow", "UpdateWindow"});
+  start.resize(std::min(start.size(), expected.size()));
+  EXPECT_THAT(start, ElementsAreArray(expected));
   EXPECT_EQ(app.m_isFullScreen, GetParam());
   EXPECT_EQ(visibleBeforeShow, GetParam()) << "entering full screen shows the window";
 }

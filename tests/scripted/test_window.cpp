@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ActivateCase{"ClickActive", 2, true, false, true, true, false},
                       ActivateCase{"MinimisedInactive", 0x10000, true, true, true, true, false},
                       ActivateCase{"MinimisedActive", 0x10001, false, false, false, false, false}),
-    [](const ::testing::TestParamInfo<ActivateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ActivateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(WindowTest, ACharacterIsKeptAndStillGetsTheDefaultHandling) {
   ASSERT_TRUE(app.createWindow());

@@ -1,8 +1,10 @@
 // Keys: virtual keys of real key presses, the key state as of the last message taken, the
 // characters TranslateMessage makes, Alt as a system key, and keys held when the focus comes.
-#include <X11/keysym.h>
+// clang-format off
+#include "tests/x11/x11_test_support.h"  // first: it orders GoogleTest, Win32 and X11
+// clang-format on
 
-#include "tests/x11/x11_test_support.h"
+#include <X11/keysym.h>
 
 namespace {
 

@@ -1,13 +1,15 @@
 // The message queue: order of posted messages, input and WM_QUIT, filters, waiting without
 // spinning, dispatch, and the nested GetMessageA loop that closes a dummy window.
+// clang-format off
+#include "tests/x11/x11_test_support.h"  // first: it orders GoogleTest, Win32 and X11
+// clang-format on
+
 #include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <thread>
-
-#include "tests/x11/x11_test_support.h"
 
 // GCC takes the replaced operators below for a mismatch with the library's own.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -1,6 +1,8 @@
 // The mouse: client coordinates, buttons and their key state, the wheel, and raw input from
 // XInput2 raw motion through WM_INPUT and GetRawInputData.
-#include "tests/x11/x11_test_support.h"
+// clang-format off
+#include "tests/x11/x11_test_support.h"  // first: it orders GoogleTest, Win32 and X11
+// clang-format on
 
 namespace {
 

@@ -1,8 +1,10 @@
 // Windows over X: classes, creation and its messages, the user-data slot, placement as the
 // framework does it, the window manager's hints, showing, closing and full screen.
-#include <X11/Xatom.h>
+// clang-format off
+#include "tests/x11/x11_test_support.h"  // first: it orders GoogleTest, Win32 and X11
+// clang-format on
 
-#include "tests/x11/x11_test_support.h"
+#include <X11/Xatom.h>
 
 namespace {
 

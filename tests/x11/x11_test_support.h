@@ -3,16 +3,17 @@
 // keys and moves the pointer through XTest, as xdotool would.
 #pragma once
 
+// clang-format off
 // GoogleTest before Xlib, whose None and Bool macros would clash with its names.
+#include <gtest/gtest.h>
+#include "platform/x11/x11_internal.h"
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <gtest/gtest.h>
+// clang-format on
 
 #include <algorithm>
 #include <functional>
 #include <vector>
-
-#include "platform/x11/x11_internal.h"
 
 namespace x11test {
 
