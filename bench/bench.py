@@ -73,6 +73,7 @@ class Run:
 
     def __init__(self, kind, command, cwd, env, title, workdir):
         self.kind, self.title = kind, title
+        self.display_env = dict(os.environ, DISPLAY=env.get("DISPLAY", ""))
         self.swap_log = os.path.join(workdir, "%s-%d.swaps" % (kind, now_ns()))
         self.hud_dir = tempfile.mkdtemp(prefix="hud-", dir=workdir)
         env = dict(env)
@@ -122,7 +123,8 @@ class Run:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and self.alive():
             found = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.title)],
-                                   capture_output=True, text=True).stdout.split()
+                                   env=self.display_env, capture_output=True,
+                                   text=True).stdout.split()
             if found:
                 self.window = found[0]
                 return self.window
@@ -131,7 +133,8 @@ class Run:
 
     def focus(self):
         if self.window:
-            subprocess.run(["xdotool", "windowfocus", self.window], capture_output=True)
+            subprocess.run(["xdotool", "windowfocus", self.window], env=self.display_env,
+                           capture_output=True)
 
     def wait_first_swap(self, timeout):
         deadline = time.monotonic() + timeout
@@ -193,6 +196,10 @@ class Bench:
             wine = args.wine or "/usr/lib/wine/wine64"
             self.programs["wine"] = ([wine, os.path.join(self.wine_bin, "orlumen.exe")],
                                      self.wine_bin, "Orlumen")
+        # Wine's desktop process sets the focus on its display now and then; it gets its own.
+        self.displays = {kind: os.environ.get("DISPLAY", "") for kind in self.programs}
+        if args.wine_display:
+            self.displays["wine"] = args.wine_display
         geometry = re.search(r"dimensions:\s+(\d+)x(\d+)",
                              subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout)
         self.screen = (int(geometry.group(1)), int(geometry.group(2))) if geometry else (1920, 1080)
@@ -205,12 +212,13 @@ class Bench:
         # draws only while active (as Windows programs do) would wait. The X server's initial
         # state, focus under the pointer, with the pointer where every window here appears (the
         # middle of the screen), gives it as a window manager would, for every run alike.
+        env = dict(self.env, DISPLAY=self.displays[kind])
         subprocess.run([os.path.join(self.bin, "bench_focus_window"), "--pointer-root"],
-                       check=True)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(self.screen[0] // 2),
-                        str(self.screen[1] // 2)], capture_output=True)
+                       env=env, check=True)
+        subprocess.run(["xdotool", "mousemove", str(self.screen[0] // 2),
+                        str(self.screen[1] // 2)], env=env, capture_output=True)
         command, cwd, title = self.programs[kind]
-        return Run(kind, command, cwd, self.env, title, self.workdir)
+        return Run(kind, command, cwd, env, title, self.workdir)
 
     # --- Frames per second, peak memory, frame times ---------------------------------------------
 
@@ -573,6 +581,7 @@ def main():
     parser.add_argument("--bin", required=True, help="the native build's bin/ directory")
     parser.add_argument("--wine-bin", help="the Windows build's bin/ directory")
     parser.add_argument("--wine", help="the Wine loader (default /usr/lib/wine/wine64)")
+    parser.add_argument("--wine-display", help="the display Wine runs on (default DISPLAY)")
     parser.add_argument("--rounds", type=int, default=5, help="frame-rate rounds (default 5)")
     parser.add_argument("--seconds", type=float, default=5.0, help="frames counted over (5 s)")
     parser.add_argument("--warmup", type=float, default=1.0,

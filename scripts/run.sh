@@ -102,7 +102,7 @@ orlumen_on_exit "kill -9 $pid 2>/dev/null"
 window=""
 for ((i = 0; i < 300; i++)); do
   kill -0 "$pid" 2>/dev/null || break
-  window="$(xdotool search --name '^Orlumen$' 2>/dev/null | head -n 1 || true)"
+  window="$(xdotool search --onlyvisible --name '^Orlumen$' 2>/dev/null | head -n 1 || true)"
   [[ -n "$window" ]] && break
   sleep 0.1
 done

@@ -91,20 +91,20 @@ struct Script {
 
   // The driver. The extension strings are what a legacy context reports (nullopt: null);
   // a core-profile context reports no GL_EXTENSIONS string at all, as real drivers do.
-  std::optional<std::string> glExtensions =
-      std::string("GL_ARB_multisample GL_ARB_vertex_array_object GL_EXT_texture_filter_anisotropic");
+  std::optional<std::string> glExtensions = std::string(
+      "GL_ARB_multisample GL_ARB_vertex_array_object GL_EXT_texture_filter_anisotropic");
   std::optional<std::string> wglExtensions = std::string(
       "WGL_ARB_create_context WGL_ARB_create_context_profile WGL_ARB_extensions_string "
       "WGL_ARB_multisample WGL_ARB_pixel_format");
-  bool hasGetExtensionsString = true;  // "wglGetExtensionsStringARB" can be looked up
-  bool hasCreateContextAttribs = true;  // "wglCreateContextAttribsARB"
-  bool hasChoosePixelFormat = true;     // "wglChoosePixelFormatARB"
+  bool hasGetExtensionsString = true;        // "wglGetExtensionsStringARB" can be looked up
+  bool hasCreateContextAttribs = true;       // "wglCreateContextAttribsARB"
+  bool hasChoosePixelFormat = true;          // "wglChoosePixelFormatARB"
   std::set<std::string> missingEntryPoints;  // gl* names wglGetProcAddress does not find
   // What wglCreateContextAttribsARB can create (major, minor); others give null.
   std::vector<std::pair<int, int>> contextVersions = {{3, 2}, {3, 1}, {3, 0}};
   int maxAnisotropy = 16;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, when the extension is listed
   std::vector<DriverFormat> pixelFormats = {DriverFormat(), msaaFormat(4)};
-  int choosePixelFormatResult = 1;  // ChoosePixelFormat's answer
+  int choosePixelFormatResult = 1;         // ChoosePixelFormat's answer
   std::deque<ChooseAnswer> chooseAnswers;  // consumed one per wglChoosePixelFormatARB call
 
   // Shaders: an empty source never compiles.
@@ -116,14 +116,19 @@ struct Script {
   std::map<std::string, int, std::less<>> attribLocations = {
       {"VertexPosition", 0}, {"VertexNormal", 1}, {"VertexTexCoord", 2}};
   // Names not listed have location -1.
-  std::map<std::string, int, std::less<>> uniformLocations = {
-      {"ProjectionMatrix", 0},          {"ViewMatrix", 1},
-      {"ModelMatrix", 2},               {"NormalMatrix", 3},
-      {"ColorMapSampler", 4},           {"DirectionalLight1.direction", 5},
-      {"DirectionalLight1.ambient", 6}, {"DirectionalLight1.diffuse", 7},
-      {"DirectionalLight1.specular", 8}, {"Material1.ambient", 9},
-      {"Material1.diffuse", 10},        {"Material1.specular", 11},
-      {"Material1.shininess", 12}};
+  std::map<std::string, int, std::less<>> uniformLocations = {{"ProjectionMatrix", 0},
+                                                              {"ViewMatrix", 1},
+                                                              {"ModelMatrix", 2},
+                                                              {"NormalMatrix", 3},
+                                                              {"ColorMapSampler", 4},
+                                                              {"DirectionalLight1.direction", 5},
+                                                              {"DirectionalLight1.ambient", 6},
+                                                              {"DirectionalLight1.diffuse", 7},
+                                                              {"DirectionalLight1.specular", 8},
+                                                              {"Material1.ambient", 9},
+                                                              {"Material1.diffuse", 10},
+                                                              {"Material1.specular", 11},
+                                                              {"Material1.shininess", 12}};
 
   // GDI+: images by path ('\\' and '/' are the same separator); others are not found.
   std::map<std::string, Bitmap> bitmaps;
@@ -180,7 +185,7 @@ void scriptDemoRun(int frames);
 struct Call {
   std::string name;
   std::string args;
-  std::string result;  // empty when not worth recording
+  std::string result;        // empty when not worth recording
   std::string text() const;  // "name(args)" or "name(args) -> result"
 };
 
@@ -210,9 +215,9 @@ struct WindowState {
   bool alive = false;
   std::string className;
   std::string title;
-  LONG style = 0;  // WS_VISIBLE and WS_MINIMIZE included
-  LONG exStyle = 0;  // WS_EX_TOPMOST included
-  RECT rect = {};  // screen coordinates, frame included (the restored rectangle when minimised)
+  LONG style = 0;      // WS_VISIBLE and WS_MINIMIZE included
+  LONG exStyle = 0;    // WS_EX_TOPMOST included
+  RECT rect = {};      // screen coordinates, frame included (the restored rectangle when minimised)
   int clientLeft = 0;  // screen position of the client area
   int clientTop = 0;
   int clientWidth = 0;

@@ -52,7 +52,8 @@ int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCR
   if (!windowOfDC(hdc)) return 0;
   if (descriptor && bytes >= sizeof(PIXELFORMATDESCRIPTOR)) {
     if (format < 1 || format > formatCount()) return 0;
-    const script::DriverFormat& offered = current().pixelFormats[static_cast<std::size_t>(format - 1)];
+    const script::DriverFormat& offered =
+        current().pixelFormats[static_cast<std::size_t>(format - 1)];
     *descriptor = PIXELFORMATDESCRIPTOR();
     descriptor->nSize = sizeof(PIXELFORMATDESCRIPTOR);
     descriptor->nVersion = 1;

@@ -77,7 +77,8 @@ GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
     Bitmap& pixels = bitmap->image;
     const std::size_t stride = static_cast<std::size_t>(pixels.stride);
     for (int top = 0, bottom = pixels.height - 1; top < bottom; ++top, --bottom)
-      std::swap_ranges(pixels.pixels.begin() + top * stride, pixels.pixels.begin() + (top + 1) * stride,
+      std::swap_ranges(pixels.pixels.begin() + top * stride,
+                       pixels.pixels.begin() + (top + 1) * stride,
                        pixels.pixels.begin() + bottom * stride);
   } else if (type != RotateNoneFlipNone) {
     return NotImplemented;

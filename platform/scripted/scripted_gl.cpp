@@ -42,7 +42,7 @@ bool extensionListed(const std::optional<std::string>& list, const char* token) 
 namespace {
 
 struct EnumName {
-  char text[32];
+  char text[48];
 };
 
 EnumName enumName(GLenum value) {
@@ -221,7 +221,9 @@ void APIENTRY fakeDeleteProgram(GLuint program) {
 
 void APIENTRY fakeDeleteShader(GLuint shader) {
   CallScope call("glDeleteShader", "%u", shader);
-  if (haveContext()) state().shaders.erase(shader);
+  if (!haveContext()) return;
+  auto found = state().shaders.find(shader);
+  if (found != state().shaders.end()) found->second.deleted = true;
 }
 
 void APIENTRY fakeEnableVertexAttribArray(GLuint index) {
@@ -404,7 +406,8 @@ struct EntryPoint {
   PROC proc;
 };
 
-#define ORLUMEN_FAKE(name) {"gl" #name, reinterpret_cast<PROC>(&fake##name)}
+#define ORLUMEN_FAKE(name) \
+  { "gl" #name, reinterpret_cast<PROC>(&fake##name) }
 const EntryPoint kEntryPoints[] = {
     ORLUMEN_FAKE(ActiveTexture),      ORLUMEN_FAKE(BindBuffer),
     ORLUMEN_FAKE(DeleteBuffers),      ORLUMEN_FAKE(GenBuffers),
@@ -571,7 +574,8 @@ void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLen
   unsigned char* out = static_cast<unsigned char*>(pixels);
   for (GLsizei i = 0; i < width * height; ++i)
     for (int c = 0; c < 4; ++c)
-      out[4 * i + c] = static_cast<unsigned char>(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+      out[4 * i + c] =
+          static_cast<unsigned char>(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {

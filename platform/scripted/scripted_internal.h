@@ -41,6 +41,7 @@ struct Shader {
   GLenum type = 0;
   std::string source;
   bool compiled = false;
+  bool deleted = false;  // kept, so that a test can still read its source
 };
 
 struct Program {

@@ -122,7 +122,8 @@ bool waitForMessages(HWND filter, UINT filterMin, UINT filterMax) {
 char translateKey(int key) {
   const Script& script = script::current();
   if (key >= 'A' && key <= 'Z') {
-    const bool upper = ((script.keys[VK_SHIFT] & 0x80) != 0) != ((script.keys[VK_CAPITAL] & 1) != 0);
+    const bool upper =
+        ((script.keys[VK_SHIFT] & 0x80) != 0) != ((script.keys[VK_CAPITAL] & 1) != 0);
     return static_cast<char>(upper ? key : key - 'A' + 'a');
   }
   if (key >= '0' && key <= '9') return static_cast<char>(key);
@@ -251,17 +252,15 @@ BOOL WINAPI WaitMessage(void) {
 }
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  CallScope call("PostMessageA", "%s, %s, 0x%llx, 0x%llx", nameOf(hwnd).text,
-                 messageName(msg).text, static_cast<unsigned long long>(wParam),
-                 static_cast<unsigned long long>(lParam));
+  CallScope call("PostMessageA", "%s, %s, 0x%llx, 0x%llx", nameOf(hwnd).text, messageName(msg).text,
+                 static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
   if (call.fails()) return FALSE;
   return postMessage(hwnd, msg, wParam, lParam) ? TRUE : FALSE;
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  CallScope call("SendMessageA", "%s, %s, 0x%llx, 0x%llx", nameOf(hwnd).text,
-                 messageName(msg).text, static_cast<unsigned long long>(wParam),
-                 static_cast<unsigned long long>(lParam));
+  CallScope call("SendMessageA", "%s, %s, 0x%llx, 0x%llx", nameOf(hwnd).text, messageName(msg).text,
+                 static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
   if (call.fails()) return 0;
   return sendMessage(hwnd, msg, wParam, lParam);
 }
@@ -276,8 +275,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   CallScope call("MessageBoxA", "%s, %s, %s, 0x%x", nameOf(owner).text, text ? text : "NULL",
                  caption ? caption : "NULL", type);
   State& s = state();
-  s.messageBoxes.push_back(MessageBoxRecord{text ? text : "", caption ? caption : "", type, owner,
-                                            s.quitPending});
+  s.messageBoxes.push_back(
+      MessageBoxRecord{text ? text : "", caption ? caption : "", type, owner, s.quitPending});
   return call.fails() ? 0 : IDOK;
 }
 

@@ -313,7 +313,8 @@ std::vector<std::string> held() {
     const Window& w = entry.second;
     if (!w.alive) continue;
     lines.push_back("window " + name(w.handle) + " (" + w.className + ")");
-    if (w.dcReferences > 0) lines.push_back("DC " + name(dcHandle(w.index)) + " of " + name(w.handle));
+    if (w.dcReferences > 0)
+      lines.push_back("DC " + name(dcHandle(w.index)) + " of " + name(w.handle));
   }
   for (const auto& entry : s.classes) lines.push_back("class " + entry.first);
   for (const auto& entry : s.contexts)
@@ -322,7 +323,8 @@ std::vector<std::string> held() {
   for (GLuint texture : s.textures) lines.push_back("texture " + std::to_string(texture));
   for (GLuint buffer : s.buffers) lines.push_back("buffer " + std::to_string(buffer));
   for (GLuint array : s.vertexArrays) lines.push_back("vertex array " + std::to_string(array));
-  for (const auto& entry : s.shaders) lines.push_back("shader " + std::to_string(entry.first));
+  for (const auto& entry : s.shaders)
+    if (!entry.second.deleted) lines.push_back("shader " + std::to_string(entry.first));
   for (const auto& entry : s.programs) lines.push_back("program " + std::to_string(entry.first));
   for (std::size_t i = 0; i < s.bitmaps.size(); ++i) lines.push_back("bitmap");
   if (s.gdiplusRunning) lines.push_back("GDI+");

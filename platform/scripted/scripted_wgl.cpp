@@ -138,8 +138,7 @@ HGLRC WINAPI driverCreateContextAttribsARB(HDC hdc, HGLRC share, const int* attr
 BOOL WINAPI driverChoosePixelFormatARB(HDC hdc, const int* attribIList, const FLOAT* attribFList,
                                        UINT maxFormats, int* formats, UINT* numFormats) {
   CallScope call("wglChoosePixelFormatARB", "%s, %s, %s, %u", nameOf(hdc).text,
-                 formatAttributes(attribIList).text, attribFList ? "floats" : "NULL",
-                 maxFormats);
+                 formatAttributes(attribIList).text, attribFList ? "floats" : "NULL", maxFormats);
   if (call.fails() || !windowOfDC(hdc) || !formats || !numFormats) {
     call.result("FALSE");
     return FALSE;

@@ -95,7 +95,8 @@ void updateClientArea(Window& window, bool alwaysSend) {
     sendMessage(hwnd, WM_MOVE, 0, static_cast<LPARAM>((left & 0xFFFF) | ((top & 0xFFFF) << 16)));
   if (resized || alwaysSend) {
     const WPARAM kind = isMinimised(window) ? SIZE_MINIMIZED : SIZE_RESTORED;
-    sendMessage(hwnd, WM_SIZE, kind, static_cast<LPARAM>((width & 0xFFFF) | ((height & 0xFFFF) << 16)));
+    sendMessage(hwnd, WM_SIZE, kind,
+                static_cast<LPARAM>((width & 0xFFFF) | ((height & 0xFFFF) << 16)));
   }
 }
 
@@ -475,7 +476,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     if (insertAfter == HWND_NOTOPMOST) window->exStyle &= ~static_cast<LONG>(WS_EX_TOPMOST);
   }
   RECT& rect = window->rect;
-  if (!(flags & SWP_NOMOVE)) rect = RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
+  if (!(flags & SWP_NOMOVE))
+    rect = RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
   if (!(flags & SWP_NOSIZE)) rect = RECT{rect.left, rect.top, rect.left + cx, rect.top + cy};
   // Only now does the frame follow the styles that SetWindowLongA changed.
   if (flags & SWP_FRAMECHANGED) {

@@ -68,8 +68,13 @@ TEST_F(WindowTest, CreatesAHiddenFixedSizeWindowWithHalfTheScreenCentred) {
 TEST_F(WindowTest, RegistersTheClassAndTiesTheWindowToItsObject) {
   EXPECT_TRUE(isClassRegistered("GL3ApplicationWindowClass"));
   EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&app));
-  // Unhandled messages get the default processing: the text length is that of the title.
-  EXPECT_EQ(SendMessageA(hwnd, 0x000E /* WM_GETTEXTLENGTH */, 0, 0), 7);
+  // Unhandled messages get the default processing; on Windows, the length of the title.
+  const UINT getTextLength = 0x000E;
+  EXPECT_EQ(app.handleMessage(hwnd, getTextLength, 0, 0),
+            DefWindowProcA(hwnd, getTextLength, 0, 0));
+#ifdef _WIN32
+  EXPECT_EQ(app.handleMessage(hwnd, getTextLength, 0, 0), 7);
+#endif
 }
 
 TEST(WindowCreation, FailsWithoutAWindowWhenTheClassCannotBeRegistered) {

@@ -14,7 +14,7 @@ import unittest
 
 import expect
 from image import close
-from program import Run, copy_content, use_wine_prefix
+from program import Run, copy_content, end_wine_session, use_wine_prefix
 from xsession import E2EError, OpenBox, PrivateXServer, Display, poll
 
 # Long enough apart for the cube to turn visibly at half a radian per second.
@@ -94,9 +94,12 @@ class E2ECase(unittest.TestCase):
             self.display = Display(Config.display)
         self.addCleanup(self.display.release_all)  # never leave a key held on the display
         self.program.check_present()
-        if self.program.under_wine and self.program.wine_prefix is None:
-            use_wine_prefix(self.program, self.display,
-                            os.path.join(self.artifacts, "wineboot.log"))
+        if self.program.under_wine:
+            if self.program.wine_prefix is None:
+                use_wine_prefix(self.program, self.display,
+                                os.path.join(self.artifacts, "wineboot.log"))
+            end_wine_session(self.program)  # anything left by a case that was cut short
+            self.addCleanup(end_wine_session, self.program)  # before the display goes
 
     def timeout(self, native, wine=None):
         seconds = wine if (wine is not None and self.program.under_wine) else native

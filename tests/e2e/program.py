@@ -82,6 +82,25 @@ def use_wine_prefix(program, display, log_path):
     program.wine_prefix = prefix
 
 
+def end_wine_session(program):
+    """Ends every process of the e2e prefix and its wineserver.
+
+    Wine's desktop process belongs to the X display of the program that started it; when that
+    display goes away with its case, a program of the next case that starts while the desktop
+    process is still dying cannot make its window. Each case therefore starts and ends with no
+    wineserver running for the prefix."""
+    if program.wine_prefix is None:
+        return
+    env = dict(os.environ, WINEPREFIX=program.wine_prefix, WINEDEBUG="-all")
+    wineserver = os.path.join(os.path.dirname(program.wine), "wineserver")
+    for flag in ("-k", "-w"):
+        try:
+            subprocess.run([wineserver, flag], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30, check=False)
+        except subprocess.TimeoutExpired:
+            pass
+
+
 def copy_content(program, directory):
     """Copies the program's Content/ into `directory`; returns the copy's path."""
     target = os.path.join(directory, "Content")

@@ -87,6 +87,13 @@ TEST(ExtensionSupported, AnswersFromTheFilledSetUnderAnotherContext) {
 
 // --- The entry points ----------------------------------------------------------------------
 
+// The run-time library's report: expression, file and line, in its own words.
+#ifdef _WIN32
+#define ASSERTION_REPORT(expression) expression ", file .*gl.gl\\.cpp, line \\d+"
+#else
+#define ASSERTION_REPORT(expression) "gl.gl\\.cpp:[0-9]+: .*Assertion .*" expression
+#endif
+
 TEST(GLEntryPointDeathTest, FirstCallWithoutAContextEndsTheProcessNamingThePointer) {
   ASSERT_EQ(wglGetCurrentContext(), nullptr);
   EXPECT_DEATH(
@@ -94,8 +101,8 @@ TEST(GLEntryPointDeathTest, FirstCallWithoutAContextEndsTheProcessNamingThePoint
         GLuint array = 0;
         glGenVertexArrays(1, &array);
       },
-      "pfnGenVertexArrays != 0, file .*gl.gl\\.cpp, line \\d+");
-  EXPECT_DEATH(glCreateShader(GL_VERTEX_SHADER), "pfnCreateShader != 0, file .*gl.gl\\.cpp");
+      ASSERTION_REPORT("pfnGenVertexArrays != 0"));
+  EXPECT_DEATH(glCreateShader(GL_VERTEX_SHADER), ASSERTION_REPORT("pfnCreateShader != 0"));
 }
 
 const char kVertexShader[] =

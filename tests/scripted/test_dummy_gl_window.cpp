@@ -1,7 +1,6 @@
 // The hidden dummy window on the scripted platform: what it builds, and that its destruction
 // releases exactly what a creation that stopped at any step had acquired.
 #include "gl/DummyGLWindow.h"
-
 #include "input/Keyboard.h"
 #include "tests/scripted/ScriptedTest.h"
 
@@ -17,12 +16,12 @@ class DummyGLWindowTest : public FrameworkTest {
 
 TEST_F(DummyGLWindowTest, MakesAHiddenWindowWithAPlainFormatAndALegacyContextCurrent) {
   ASSERT_TRUE(createDummyWindow(window));
-  EXPECT_THAT(script::trace({"RegisterClassExA", "ChoosePixelFormat", "SetPixelFormat",
-                             "wglCreateContext", "ShowWindow"}),
-              ElementsAre("RegisterClassExA(DummyGLWindowClass, 0x20) -> 0xc001",
-                          "ChoosePixelFormat(dc1, flags 0x24, colour 24, depth 16, stencil 0) -> 1",
-                          "SetPixelFormat(dc1, 1, flags 0x24) -> TRUE",
-                          "wglCreateContext(dc1) -> rc1"));
+  EXPECT_THAT(
+      script::trace({"RegisterClassExA", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
+                     "ShowWindow"}),
+      ElementsAre("RegisterClassExA(DummyGLWindowClass, 0x20) -> 0xc001",
+                  "ChoosePixelFormat(dc1, flags 0x24, colour 24, depth 16, stencil 0) -> 1",
+                  "SetPixelFormat(dc1, 1, flags 0x24) -> TRUE", "wglCreateContext(dc1) -> rc1"));
   EXPECT_EQ(script::name(window.hDC), "dc1");
   EXPECT_EQ(wglGetCurrentContext(), window.hRC);
   EXPECT_EQ(wglGetCurrentDC(), window.hDC);
@@ -44,7 +43,10 @@ struct StepCase {
   bool contextMade;
 };
 
-class DummyFailureTest : public DummyGLWindowTest, public ::testing::WithParamInterface<StepCase> {};
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.step; }
+
+class DummyFailureTest : public DummyGLWindowTest,
+                         public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(DummyFailureTest, DestroyReleasesWhatWasMadeAndALaterCreationSucceeds) {
   const StepCase& c = GetParam();
@@ -54,9 +56,10 @@ TEST_P(DummyFailureTest, DestroyReleasesWhatWasMadeAndALaterCreationSucceeds) {
 
   EXPECT_EQ(script::count("wglDeleteContext"), c.contextMade ? 1 : 0) << "deletes only what exists";
   EXPECT_EQ(script::count("PostMessageA"), c.windowMade ? 1 : 0);
-  if (c.windowMade)
+  if (c.windowMade) {
     EXPECT_THAT(traceFrom("WM_DESTROY", {"ReleaseDC", "PostQuitMessage"}),
                 ElementsAre("ReleaseDC(w1, dc1) -> 1", "PostQuitMessage(0)"));
+  }
   EXPECT_THAT(script::held(), IsEmpty());
   EXPECT_FALSE(script::quitPending())
       << "a quit message left behind would end the next message loop of the thread";

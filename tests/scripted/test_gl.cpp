@@ -1,8 +1,7 @@
 // Module gl on the scripted platform: the extension set filled under its dummy window, and the
 // lazily looked-up entry points with their assertions.
-#include "gl/gl.h"
-
 #include "gl/ExtensionTokens.h"
+#include "gl/gl.h"
 #include "tests/scripted/ScriptedTest.h"
 
 using ::testing::ElementsAre;
@@ -18,13 +17,13 @@ TEST_F(GLTest, TheSetIsFilledOnceFromBothListsUnderTheDummyContext) {
   script::current().glExtensions = "GL_A GL_B";
   script::current().wglExtensions = "WGL_C";
   EXPECT_TRUE(isExtensionSupported("WGL_C"));
-  EXPECT_THAT(traceFrom("wglMakeCurrent(dc1, rc1)",
-                        {"glGetString", "wglGetProcAddress", "wglGetCurrentDC",
-                         "wglGetExtensionsStringARB", "UnregisterClassA"}),
-              ElementsAre("glGetString(GL_EXTENSIONS) -> GL_A GL_B",
-                          "wglGetProcAddress(wglGetExtensionsStringARB) -> found",
-                          "wglGetCurrentDC() -> dc1", "wglGetExtensionsStringARB(dc1)",
-                          "UnregisterClassA(DummyGLWindowClass) -> TRUE"));
+  EXPECT_THAT(
+      traceFrom("wglMakeCurrent(dc1, rc1)", {"glGetString", "wglGetProcAddress", "wglGetCurrentDC",
+                                             "wglGetExtensionsStringARB", "UnregisterClassA"}),
+      ElementsAre("glGetString(GL_EXTENSIONS) -> GL_A GL_B",
+                  "wglGetProcAddress(wglGetExtensionsStringARB) -> found",
+                  "wglGetCurrentDC() -> dc1", "wglGetExtensionsStringARB(dc1)",
+                  "UnregisterClassA(DummyGLWindowClass) -> TRUE"));
   EXPECT_THAT(script::held(), IsEmpty()) << "the dummy window and its context are gone";
 
   // Filled for good: later answers come from the set, whatever the driver says now.
@@ -40,6 +39,8 @@ struct QueryCase {
   const char* query;
   bool supported;
 };
+
+void PrintTo(const QueryCase& c, std::ostream* out) { *out << c.name; }
 
 class ExactTokenTest : public GLTest, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -85,6 +86,8 @@ struct MissingListCase {
   bool wglFound;
 };
 
+void PrintTo(const MissingListCase& c, std::ostream* out) { *out << c.name; }
+
 class MissingListTest : public GLTest, public ::testing::WithParamInterface<MissingListCase> {};
 
 TEST_P(MissingListTest, AMissingListAddsNothingAndTheOtherStillCounts) {
@@ -97,12 +100,14 @@ TEST_P(MissingListTest, AMissingListAddsNothingAndTheOtherStillCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, MissingListTest,
-    ::testing::Values(
-        MissingListCase{"NullGLString", [] { script::current().glExtensions.reset(); }, false, true},
-        MissingListCase{"NoWGLFunction", [] { script::current().hasGetExtensionsString = false; },
-                        true, false},
-        MissingListCase{"NullWGLString", [] { script::current().wglExtensions.reset(); }, true,
-                        false}),
+    ::testing::Values(MissingListCase{"NullGLString",
+                                      [] { script::current().glExtensions.reset(); }, false, true},
+                      MissingListCase{"NoWGLFunction",
+                                      [] { script::current().hasGetExtensionsString = false; },
+                                      true, false},
+                      MissingListCase{"NullWGLString",
+                                      [] { script::current().wglExtensions.reset(); }, true,
+                                      false}),
     [](const ::testing::TestParamInfo<MissingListCase>& param) {
       return std::string(param.param.name);
     });
@@ -146,7 +151,8 @@ const EntryPointCase kEntryPoints[] = {
     {"glAttachShader", [] { glAttachShader(6, 7); }, "glAttachShader(6, 7)"},
     {"glCompileShader", [] { glCompileShader(8); }, "glCompileShader(8)"},
     {"glCreateProgram", [] { glCreateProgram(); }, "glCreateProgram()"},
-    {"glCreateShader", [] { glCreateShader(GL_FRAGMENT_SHADER); }, "glCreateShader(GL_FRAGMENT_SHADER)"},
+    {"glCreateShader", [] { glCreateShader(GL_FRAGMENT_SHADER); },
+     "glCreateShader(GL_FRAGMENT_SHADER)"},
     {"glDeleteProgram", [] { glDeleteProgram(9); }, "glDeleteProgram(9)"},
     {"glDeleteShader", [] { glDeleteShader(10); }, "glDeleteShader(10)"},
     {"glEnableVertexAttribArray", [] { glEnableVertexAttribArray(2); },
@@ -199,7 +205,8 @@ const EntryPointCase kEntryPoints[] = {
     {"glVertexAttribPointer",
      [] { glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(12)); },
      "glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, 12)"},
-    {"glGenerateMipmap", [] { glGenerateMipmap(GL_TEXTURE_2D); }, "glGenerateMipmap(GL_TEXTURE_2D)"},
+    {"glGenerateMipmap", [] { glGenerateMipmap(GL_TEXTURE_2D); },
+     "glGenerateMipmap(GL_TEXTURE_2D)"},
     {"glBindVertexArray", [] { glBindVertexArray(26); }, "glBindVertexArray(26)"},
     {"glDeleteVertexArrays",
      [] {

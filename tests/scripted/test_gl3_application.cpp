@@ -20,9 +20,9 @@ class PlainApplication : public GL3Application {};
 TEST_F(GL3ApplicationTest, ANormalRunAcquiresInOrderAndReleasesInReverse) {
   script::current().closeAfterSwaps = 1;
   EXPECT_EQ(app.run(), 0);
-  EXPECT_THAT(script::names({"GdiplusStartup", "GdiplusShutdown", "RegisterClassExA", "CreateWindowExA",
-                             "GetDC", "init", "ShowWindow", "SwapBuffers", "shutdown",
-                             "wglDeleteContext", "ReleaseDC", "UnregisterClassA"}),
+  EXPECT_THAT(script::names({"GdiplusStartup", "GdiplusShutdown", "RegisterClassExA",
+                             "CreateWindowExA", "GetDC", "init", "ShowWindow", "SwapBuffers",
+                             "shutdown", "wglDeleteContext", "ReleaseDC", "UnregisterClassA"}),
               ElementsAre("GdiplusStartup", "RegisterClassExA", "CreateWindowExA", "GetDC",
                           // The dummy window of the extension set comes and goes before the
                           // application's own context exists.
@@ -111,14 +111,15 @@ TEST_F(GL3ApplicationTest, InitFailureShutsDownTearsDownAndShowsTheMessageWithTh
     contextCurrentInShutdown = a.m_hRC != NULL && wglGetCurrentContext() == a.m_hRC;
   };
   EXPECT_EQ(app.run(), 1);
-  EXPECT_THAT(traceFrom("init(", {"init", "shutdown", "wglMakeCurrent", "wglDeleteContext",
-                                  "ReleaseDC", "UnregisterClassA", "MessageBoxA", "GdiplusShutdown"}),
-              ElementsAre("init()", "shutdown()", "wglMakeCurrent(dc1, NULL)",
-                          "wglDeleteContext(" + context + ")", "ReleaseDC(w1, dc1) -> 1",
-                          // The window still exists, so Windows keeps its class registered.
-                          "UnregisterClassA(GL3ApplicationWindowClass) -> FALSE",
-                          "MessageBoxA(NULL, init says no, " + std::string(kCaption) + ", 0x10)",
-                          "GdiplusShutdown(token)"));
+  EXPECT_THAT(
+      traceFrom("init(", {"init", "shutdown", "wglMakeCurrent", "wglDeleteContext", "ReleaseDC",
+                          "UnregisterClassA", "MessageBoxA", "GdiplusShutdown"}),
+      ElementsAre("init()", "shutdown()", "wglMakeCurrent(dc1, NULL)",
+                  "wglDeleteContext(" + context + ")", "ReleaseDC(w1, dc1) -> 1",
+                  // The window still exists, so Windows keeps its class registered.
+                  "UnregisterClassA(GL3ApplicationWindowClass) -> FALSE",
+                  "MessageBoxA(NULL, init says no, " + std::string(kCaption) + ", 0x10)",
+                  "GdiplusShutdown(token)"));
   EXPECT_TRUE(contextCurrentInShutdown);
   EXPECT_EQ(script::count("ShowWindow"), 0) << "the window is never shown";
   EXPECT_FALSE(script::window(app.m_hWnd)->style & WS_VISIBLE);

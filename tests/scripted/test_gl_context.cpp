@@ -33,9 +33,12 @@ struct FailureCase {
   std::vector<std::string> teardown;  // from the shutdown on
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 const std::vector<std::string> kReleaseDC = {"ReleaseDC(w1, dc1) -> 1"};
 
-class CreationFailureTest : public GLContextTest, public ::testing::WithParamInterface<FailureCase> {};
+class CreationFailureTest : public GLContextTest,
+                            public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CreationFailureTest, ThrowsItsMessageAndTheTeardownReleasesWhatWasAcquired) {
   const FailureCase& c = GetParam();
@@ -45,8 +48,8 @@ TEST_P(CreationFailureTest, ThrowsItsMessageAndTheTeardownReleasesWhatWasAcquire
   std::vector<std::string> teardown = c.teardown;
   // Always, although Windows keeps the class while its window exists.
   teardown.push_back("UnregisterClassA(GL3ApplicationWindowClass) -> FALSE");
-  EXPECT_THAT(traceFrom("shutdown(", {"wglMakeCurrent", "wglDeleteContext", "ReleaseDC",
-                                      "UnregisterClassA"}),
+  EXPECT_THAT(traceFrom("shutdown(",
+                        {"wglMakeCurrent", "wglDeleteContext", "ReleaseDC", "UnregisterClassA"}),
               ElementsAreArray(teardown));
   ASSERT_EQ(script::messageBoxes().size(), 1u);
   EXPECT_EQ(script::messageBoxes()[0].text, c.message);
@@ -62,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, CreationFailureTest,
     ::testing::Values(
         FailureCase{"GetDC", [] { script::fail("GetDC", 1); }, "GetDC() failed.", {}},
-        FailureCase{"GetVersionEx", [] { script::fail("GetVersionExA"); },
-                    "GetVersionEx() failed.", kReleaseDC},
+        FailureCase{"GetVersionEx", [] { script::fail("GetVersionExA"); }, "GetVersionEx() failed.",
+                    kReleaseDC},
         FailureCase{"SetPixelFormat", [] { script::fail("SetPixelFormat", 1); },
                     "SetPixelFormat() failed.", kReleaseDC},
         FailureCase{"NoCreateContextExtension",
@@ -79,40 +82,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "wglCreateContextAttribsARB() failed for OpenGL 3 context.", kReleaseDC},
         // The fifth wglMakeCurrent: the dummy window's context on and off, the temporary
         // context on and off, then the new OpenGL 3 context.
-        FailureCase{"MakeCurrent", [] { script::fail("wglMakeCurrent", 5); },
-                    "wglMakeCurrent() failed for OpenGL 3 context.",
-                    {"wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc3)",
-                     "ReleaseDC(w1, dc1) -> 1"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+        FailureCase{
+            "MakeCurrent",
+            [] { script::fail("wglMakeCurrent", 5); },
+            "wglMakeCurrent() failed for OpenGL 3 context.",
+            {"wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc3)", "ReleaseDC(w1, dc1) -> 1"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(GLContextTest, TriesThreeTwoThenThreeOneThenThreeZeroEachUnderItsOwnTemporaryContext) {
   script::current().contextVersions = {{3, 0}};
   create();
   EXPECT_THAT(
-      traceFrom("wglGetCurrentContext", {"wglGetCurrentContext", "wglCreateContext",
-                                         "wglMakeCurrent", "wglGetProcAddress",
-                                         "wglCreateContextAttribsARB", "wglDeleteContext"}),
-      ElementsAre("wglGetCurrentContext() -> NULL", "wglCreateContext(dc1) -> rc2",
-                  "wglMakeCurrent(dc1, rc2)", "wglGetProcAddress(wglCreateContextAttribsARB) -> found",
-                  "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kCore32) + ") -> NULL",
-                  "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc2)",
-                  // The pointer is looked up once and kept.
-                  "wglGetCurrentContext() -> NULL", "wglCreateContext(dc1) -> rc3",
-                  "wglMakeCurrent(dc1, rc3)",
-                  "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kForward31) + ") -> NULL",
-                  "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc3)",
-                  "wglGetCurrentContext() -> NULL", "wglCreateContext(dc1) -> rc4",
-                  "wglMakeCurrent(dc1, rc4)",
-                  "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kForward30) + ") -> rc5",
-                  "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc4)", "wglMakeCurrent(dc1, rc5)"));
+      traceFrom("wglGetCurrentContext",
+                {"wglGetCurrentContext", "wglCreateContext", "wglMakeCurrent", "wglGetProcAddress",
+                 "wglCreateContextAttribsARB", "wglDeleteContext"}),
+      ElementsAre(
+          "wglGetCurrentContext() -> NULL", "wglCreateContext(dc1) -> rc2",
+          "wglMakeCurrent(dc1, rc2)", "wglGetProcAddress(wglCreateContextAttribsARB) -> found",
+          "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kCore32) + ") -> NULL",
+          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc2)",
+          // The pointer is looked up once and kept.
+          "wglGetCurrentContext() -> NULL", "wglCreateContext(dc1) -> rc3",
+          "wglMakeCurrent(dc1, rc3)",
+          "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kForward31) + ") -> NULL",
+          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc3)", "wglGetCurrentContext() -> NULL",
+          "wglCreateContext(dc1) -> rc4", "wglMakeCurrent(dc1, rc4)",
+          "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kForward30) + ") -> rc5",
+          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc4)", "wglMakeCurrent(dc1, rc5)"));
   EXPECT_EQ(script::name(app.m_hRC), "rc5");
   EXPECT_EQ(wglGetCurrentContext(), app.m_hRC);
 }
 
 TEST_F(GLContextTest, TheFirstTryThatGivesAContextEndsTheTries) {
   create();
-  EXPECT_THAT(script::trace({"wglCreateContextAttribsARB"}),
-              ElementsAre("wglCreateContextAttribsARB(dc1, NULL, " + std::string(kCore32) + ") -> rc3"));
+  EXPECT_THAT(
+      script::trace({"wglCreateContextAttribsARB"}),
+      ElementsAre("wglCreateContextAttribsARB(dc1, NULL, " + std::string(kCore32) + ") -> rc3"));
 }
 
 struct AnisotropyCase {
@@ -122,7 +129,10 @@ struct AnisotropyCase {
   std::vector<std::string> reads;
 };
 
-class AnisotropyTest : public GLContextTest, public ::testing::WithParamInterface<AnisotropyCase> {};
+void PrintTo(const AnisotropyCase& c, std::ostream* out) { *out << c.name; }
+
+class AnisotropyTest : public GLContextTest,
+                       public ::testing::WithParamInterface<AnisotropyCase> {};
 
 TEST_P(AnisotropyTest, TheLimitComesFromTheNewContextOrIsOne) {
   script::current().glExtensions = GetParam().glExtensions;
@@ -137,7 +147,9 @@ TEST_P(AnisotropyTest, TheLimitComesFromTheNewContextOrIsOne) {
 INSTANTIATE_TEST_SUITE_P(
     Driver, AnisotropyTest,
     ::testing::Values(
-        AnisotropyCase{"Present", "GL_ARB_multisample GL_EXT_texture_filter_anisotropic", 16,
+        AnisotropyCase{"Present",
+                       "GL_ARB_multisample GL_EXT_texture_filter_anisotropic",
+                       16,
                        {"glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) -> 16"}},
         AnisotropyCase{"Absent", "GL_ARB_multisample GL_EXT_texture_filter_anisotropic_x", 1, {}}),
     [](const ::testing::TestParamInfo<AnisotropyCase>& param) {
@@ -150,7 +162,12 @@ struct DescriptorCase {
   const char* flags;
 };
 
-class DescriptorTest : public GLContextTest, public ::testing::WithParamInterface<DescriptorCase> {};
+void PrintTo(const DescriptorCase& c, std::ostream* out) {
+  *out << "Windows " << c.osMajorVersion << "." << c.osMinorVersion;
+}
+
+class DescriptorTest : public GLContextTest,
+                       public ::testing::WithParamInterface<DescriptorCase> {};
 
 TEST_P(DescriptorTest, AddsTheCompositionFlagFromWindowsSixOn) {
   script::current().osMajorVersion = GetParam().osMajorVersion;
@@ -158,8 +175,8 @@ TEST_P(DescriptorTest, AddsTheCompositionFlagFromWindowsSixOn) {
   create();
   const std::string flags = GetParam().flags;
   EXPECT_THAT(script::trace({"GetVersionExA"}),
-              ElementsAre("GetVersionExA(148) -> " + std::to_string(GetParam().osMajorVersion) + "." +
-                          std::to_string(GetParam().osMinorVersion)));
+              ElementsAre("GetVersionExA(148) -> " + std::to_string(GetParam().osMajorVersion) +
+                          "." + std::to_string(GetParam().osMinorVersion)));
   EXPECT_THAT(script::trace({"ChoosePixelFormat", "SetPixelFormat"}),
               ::testing::Contains("ChoosePixelFormat(dc1, flags " + flags +
                                   ", colour 24, depth 16, stencil 0) -> 1"));
@@ -168,19 +185,23 @@ TEST_P(DescriptorTest, AddsTheCompositionFlagFromWindowsSixOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DescriptorTest,
-                         ::testing::Values(DescriptorCase{5, 1, "0x25"}, DescriptorCase{6, 0, "0x8025"},
+                         ::testing::Values(DescriptorCase{5, 1, "0x25"},
+                                           DescriptorCase{6, 0, "0x8025"},
                                            DescriptorCase{10, 0, "0x8025"}));
 
 struct ChoiceCase {
   const char* name;
   int requestedSamples;
   std::vector<script::DriverFormat> formats;
-  int format;                     // set on the application window
-  bool choosesPixelFormat;        // ChoosePixelFormat on the application window
+  int format;               // set on the application window
+  bool choosesPixelFormat;  // ChoosePixelFormat on the application window
   bool multisampleDummyWindow;
 };
 
-class PixelFormatChoiceTest : public GLContextTest, public ::testing::WithParamInterface<ChoiceCase> {};
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class PixelFormatChoiceTest : public GLContextTest,
+                              public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(PixelFormatChoiceTest, SetsTheChosenFormatOrFallsBackToChoosePixelFormat) {
   const ChoiceCase& c = GetParam();
@@ -202,14 +223,18 @@ TEST_P(PixelFormatChoiceTest, SetsTheChosenFormatOrFallsBackToChoosePixelFormat)
 INSTANTIATE_TEST_SUITE_P(
     Requests, PixelFormatChoiceTest,
     ::testing::Values(
-        ChoiceCase{"NoneRequested", 0, {script::DriverFormat(), script::msaaFormat(4)}, 1, true,
-                   false},
-        ChoiceCase{"BestFound", -1, {script::DriverFormat(), script::msaaFormat(4)}, 2, false, true},
+        ChoiceCase{
+            "NoneRequested", 0, {script::DriverFormat(), script::msaaFormat(4)}, 1, true, false},
+        ChoiceCase{
+            "BestFound", -1, {script::DriverFormat(), script::msaaFormat(4)}, 2, false, true},
         ChoiceCase{"BestNotOffered", -1, {script::DriverFormat()}, 1, true, true},
-        ChoiceCase{"CountFound", 4, {script::DriverFormat(), script::msaaFormat(4)}, 2, false, true},
-        ChoiceCase{"CountNotOffered", 8, {script::DriverFormat(), script::msaaFormat(4)}, 1, true,
-                   true}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
+        ChoiceCase{
+            "CountFound", 4, {script::DriverFormat(), script::msaaFormat(4)}, 2, false, true},
+        ChoiceCase{
+            "CountNotOffered", 8, {script::DriverFormat(), script::msaaFormat(4)}, 1, true, true}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(GLContextTest, TeardownDeletesTexturesFirstAndASecondTeardownFindsNoHandles) {
   create();

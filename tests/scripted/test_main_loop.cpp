@@ -30,10 +30,15 @@ std::vector<std::string> frame(bool first) {
   return calls;
 }
 
-const std::initializer_list<const char*> kFrameCalls = {
-    "GetKeyState", "GetKeyboardState", "QueryPerformanceFrequency", "QueryPerformanceCounter",
-    "update",      "render",           "SwapBuffers",               "WaitMessage",
-    "DispatchMessageA"};
+const std::initializer_list<const char*> kFrameCalls = {"GetKeyState",
+                                                        "GetKeyboardState",
+                                                        "QueryPerformanceFrequency",
+                                                        "QueryPerformanceCounter",
+                                                        "update",
+                                                        "render",
+                                                        "SwapBuffers",
+                                                        "WaitMessage",
+                                                        "DispatchMessageA"};
 
 TEST_F(MainLoopTest, DrainsTheQueueThenRunsTheFrameStepsInOrder) {
   for (int i = 0; i < 3; ++i) PostMessageA(app.m_hWnd, WM_USER, i, 0);

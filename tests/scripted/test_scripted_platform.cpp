@@ -13,8 +13,7 @@ struct Probe {
   static LPVOID createParam;
 
   static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE)
-      createParam = reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams;
+    if (msg == WM_NCCREATE) createParam = reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams;
     if (msg == WM_CREATE) return createResult;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
@@ -45,7 +44,8 @@ class ScriptedPlatformTest : public ScriptedTest {
   WNDCLASSEXA windowClass;
 };
 
-TEST_F(ScriptedPlatformTest, CreationSendsNcCreateWithTheParameterThenCreateAndLeavesTheWindowHidden) {
+TEST_F(ScriptedPlatformTest,
+       CreationSendsNcCreateWithTheParameterThenCreateAndLeavesTheWindowHidden) {
   int object = 0;
   const HWND hwnd = create(&object);
   ASSERT_NE(hwnd, nullptr);
@@ -86,8 +86,9 @@ TEST_F(ScriptedPlatformTest, TheQuitFlagIsTakenAfterThePostedMessagesAPostedQuit
   std::vector<std::pair<UINT, WPARAM>> taken;
   MSG msg;
   while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) taken.emplace_back(msg.message, msg.wParam);
-  EXPECT_THAT(taken, ElementsAre(std::make_pair(WM_USER, WPARAM(1)), std::make_pair(WM_QUIT, WPARAM(9)),
-                                 std::make_pair(WM_USER, WPARAM(2)), std::make_pair(WM_QUIT, WPARAM(7))));
+  EXPECT_THAT(taken,
+              ElementsAre(std::make_pair(WM_USER, WPARAM(1)), std::make_pair(WM_QUIT, WPARAM(9)),
+                          std::make_pair(WM_USER, WPARAM(2)), std::make_pair(WM_QUIT, WPARAM(7))));
 }
 
 TEST_F(ScriptedPlatformTest, TheUserDataSlotHoldsAWholePointerWhileTheLongFormKeepsItsLowHalf) {

@@ -1,7 +1,6 @@
 // wglCreateContextAttribsARB on the scripted platform: the temporary legacy context it makes when
 // none is current, its use of a current one, and the assertion for a driver without it.
 #include "gl/WGL_ARB_create_context.h"
-
 #include "tests/scripted/ScriptedTest.h"
 
 using ::testing::ElementsAre;
@@ -9,8 +8,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const int kCore32[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 2,
-                       WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
+const int kCore32[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                       3,
+                       WGL_CONTEXT_MINOR_VERSION_ARB,
+                       2,
+                       WGL_CONTEXT_PROFILE_MASK_ARB,
+                       WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
+                       0};
 
 class CreateContextTest : public FrameworkTest {
  protected:
@@ -59,6 +63,8 @@ struct RefusalCase {
   void (*script)();
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class RefusalTest : public CreateContextTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, GivesNullWithoutAskingTheDriverAndLeavesNoContext) {
@@ -72,11 +78,14 @@ TEST_P(RefusalTest, GivesNullWithoutAskingTheDriverAndLeavesNoContext) {
                                           "class ScriptedTestWindow", "context rc1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, RefusalTest,
-    ::testing::Values(RefusalCase{"NoTemporaryContext", [] { script::fail("wglCreateContext"); }},
-                      RefusalCase{"TemporaryContextNotCurrent", [] { script::fail("wglMakeCurrent"); }}),
-    [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, RefusalTest,
+                         ::testing::Values(RefusalCase{"NoTemporaryContext",
+                                                       [] { script::fail("wglCreateContext"); }},
+                                           RefusalCase{"TemporaryContextNotCurrent",
+                                                       [] { script::fail("wglMakeCurrent"); }}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(CreateContextTest, ACurrentContextThatCannotMoveGivesNull) {
   script::current().pixelFormats.push_back(script::msaaFormat(4));  // formats 1, 2 and 3

@@ -1,7 +1,6 @@
 // The multisample choice on the scripted platform: the substring query, the coverage-sampled and
 // ordinary searches with their exact attribute lists, and what counts as a match.
 #include "gl/WGL_ARB_multisample.h"
-
 #include "tests/scripted/ScriptedTest.h"
 
 using ::testing::ElementsAre;
@@ -42,6 +41,8 @@ struct ListedCase {
   bool listed;
 };
 
+void PrintTo(const ListedCase& c, std::ostream* out) { *out << c.name; }
+
 class ListedTest : public MultisampleTest, public ::testing::WithParamInterface<ListedCase> {};
 
 TEST_P(ListedTest, FindsTheNameAnywhereInEitherString) {
@@ -59,18 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "GL_NV_multisample_coverage", true},
         ListedCase{"PrefixOfAListedName", "", "WGL_ARB_create_context", "WGL_ARB_create", true},
         ListedCase{"LowerCase", "", "WGL_ARB_create_context", "wgl_arb_create_context", false},
-        ListedCase{"InTheGLString", "GL_EXT_texture_filter_anisotropic", "", "GL_EXT_texture", true},
-        ListedCase{"Absent", "GL_ARB_multisample", "WGL_ARB_pixel_format", "WGL_ARB_create", false}),
-    [](const ::testing::TestParamInfo<ListedCase>& param) { return std::string(param.param.name); });
+        ListedCase{"InTheGLString", "GL_EXT_texture_filter_anisotropic", "", "GL_EXT_texture",
+                   true},
+        ListedCase{"Absent", "GL_ARB_multisample", "WGL_ARB_pixel_format", "WGL_ARB_create",
+                   false}),
+    [](const ::testing::TestParamInfo<ListedCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(MultisampleTest, TheStringsAreReadOnceAndANullStringIsReadAgain) {
   script::current().glExtensions.reset();
+  script::current().wglExtensions = "WGL_ZERO";
   CurrentContext context;
-  EXPECT_FALSE(isExtensionListed("GL_A"));
-  script::current().glExtensions = "GL_A";
-  script::current().wglExtensions = "WGL_B";
-  EXPECT_TRUE(isExtensionListed("GL_A")) << "nothing was cached for the null string";
-  EXPECT_FALSE(isExtensionListed("WGL_B")) << "the WGL string was cached at the first call";
+  EXPECT_FALSE(isExtensionListed("GL_ONE"));
+  script::current().glExtensions = "GL_ONE";
+  script::current().wglExtensions = "WGL_TWO";
+  EXPECT_TRUE(isExtensionListed("GL_ONE")) << "nothing was cached for the null string";
+  EXPECT_FALSE(isExtensionListed("WGL_TWO")) << "the WGL string was cached at the first call";
+  EXPECT_TRUE(isExtensionListed("WGL_ZERO"));
   EXPECT_EQ(script::count("glGetString"), 2);
   EXPECT_EQ(script::count("wglGetExtensionsStringARB"), 1);
 }
@@ -85,6 +92,8 @@ struct ChoiceCase {
   std::vector<std::string> calls;
   int pixelFormat;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
 class ChoiceTest : public MultisampleTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -111,34 +120,60 @@ TEST_P(ChoiceTest, AsksStrongestFirstAndTakesTheFirstMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, ChoiceTest,
     ::testing::Values(
-        ChoiceCase{"BestCoverage16xQ", -1, true,
+        ChoiceCase{"BestCoverage16xQ",
+                   -1,
+                   true,
                    {script::csaaFormat(4, 8), script::csaaFormat(4, 16), script::csaaFormat(8, 8),
                     script::csaaFormat(8, 16)},
-                   {csaaCall(8, 16)}, 5},
-        ChoiceCase{"BestCoverageDownTo8x", -1, true, {script::csaaFormat(4, 8)},
-                   {csaaCall(8, 16), csaaCall(8, 8), csaaCall(4, 16), csaaCall(4, 8)}, 2},
-        ChoiceCase{"BestMultisampleIsFour", -1, false, {script::msaaFormat(4)},
-                   {msaaCall(16), msaaCall(8), msaaCall(4)}, 2},
-        ChoiceCase{"NothingDownToOne", -1, false, {},
-                   {msaaCall(16), msaaCall(8), msaaCall(4), msaaCall(2), msaaCall(1)}, 0},
-        ChoiceCase{"FourWithCoverage", 4, true, {script::csaaFormat(4, 8)},
-                   {csaaCall(4, 16), csaaCall(4, 8)}, 2},
-        ChoiceCase{"EightWithCoverage", 8, true, {script::csaaFormat(8, 8)},
-                   {csaaCall(8, 16), csaaCall(8, 8)}, 2},
-        ChoiceCase{"SixteenWithCoverage", 16, true, {script::csaaFormat(8, 16)},
-                   {csaaCall(8, 16)}, 2},
+                   {csaaCall(8, 16)},
+                   5},
+        ChoiceCase{"BestCoverageDownTo8x",
+                   -1,
+                   true,
+                   {script::csaaFormat(4, 8)},
+                   {csaaCall(8, 16), csaaCall(8, 8), csaaCall(4, 16), csaaCall(4, 8)},
+                   2},
+        ChoiceCase{"BestMultisampleIsFour",
+                   -1,
+                   false,
+                   {script::msaaFormat(4)},
+                   {msaaCall(16), msaaCall(8), msaaCall(4)},
+                   2},
+        ChoiceCase{"NothingDownToOne",
+                   -1,
+                   false,
+                   {},
+                   {msaaCall(16), msaaCall(8), msaaCall(4), msaaCall(2), msaaCall(1)},
+                   0},
+        ChoiceCase{"FourWithCoverage",
+                   4,
+                   true,
+                   {script::csaaFormat(4, 8)},
+                   {csaaCall(4, 16), csaaCall(4, 8)},
+                   2},
+        ChoiceCase{"EightWithCoverage",
+                   8,
+                   true,
+                   {script::csaaFormat(8, 8)},
+                   {csaaCall(8, 16), csaaCall(8, 8)},
+                   2},
+        ChoiceCase{
+            "SixteenWithCoverage", 16, true, {script::csaaFormat(8, 16)}, {csaaCall(8, 16)}, 2},
         ChoiceCase{"SixWithoutCoverageFound", 6, false, {script::msaaFormat(8)}, {msaaCall(6)}, 2},
-        ChoiceCase{"SixWithoutCoverageNotFound", 6, false, {script::msaaFormat(4)}, {msaaCall(6)},
-                   0}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
+        ChoiceCase{
+            "SixWithoutCoverageNotFound", 6, false, {script::msaaFormat(4)}, {msaaCall(6)}, 0}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& param) {
+      return std::string(param.param.name);
+    });
 
 struct KindCase {
   const char* name;
   const char* glExtensions;
   const char* wglExtensions;
   bool coverage;
-  int listedQueries;  // glGetString reads: the second question is asked only after a yes
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
 class KindTest : public MultisampleTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -154,11 +189,11 @@ TEST_P(KindTest, CoverageSamplingNeedsBothNamesAsSubstrings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, KindTest,
-    ::testing::Values(KindCase{"OnlyTheWGLName", "GL_ARB_multisample", kCoverage, true, 1},
-                      KindCase{"BothNames", "GL_NV_multisample_coverage", kCoverage, true, 1},
+    ::testing::Values(KindCase{"OnlyTheWGLName", "GL_ARB_multisample", kCoverage, true},
+                      KindCase{"BothNames", "GL_NV_multisample_coverage", kCoverage, true},
                       KindCase{"OnlyTheGLName", "GL_NV_multisample_coverage", "WGL_ARB_multisample",
-                               false, 1},
-                      KindCase{"Neither", "GL_ARB_multisample", "WGL_ARB_multisample", false, 1}),
+                               false},
+                      KindCase{"Neither", "GL_ARB_multisample", "WGL_ARB_multisample", false}),
     [](const ::testing::TestParamInfo<KindCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MultisampleTest, AMatchNeedsTrueAndANonZeroCount) {
@@ -193,8 +228,9 @@ TEST_F(MultisampleTest, ADummyWindowThatCannotBeBuiltChoosesNothing) {
 TEST_F(MultisampleTest, ADriverWithoutTheEntryPointEndsTheProcess) {
   script::current().hasChoosePixelFormat = false;
   int pixelFormat = 0;
-  EXPECT_DEATH(chooseBestMultisamplePixelFormat(pixelFormat),
-               "WGL_ARB_multisample\\.cpp:[0-9]+: .*Assertion `pfnChoosePixelFormatARB != 0' failed");
+  EXPECT_DEATH(
+      chooseBestMultisamplePixelFormat(pixelFormat),
+      "WGL_ARB_multisample\\.cpp:[0-9]+: .*Assertion `pfnChoosePixelFormatARB != 0' failed");
 }
 
 }  // namespace

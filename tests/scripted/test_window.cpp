@@ -31,6 +31,10 @@ struct PlacementCase {
   RECT client;  // screen coordinates
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+  *out << c.screenWidth << "x" << c.screenHeight;
+}
+
 class PlacementTest : public WindowTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PlacementTest, TheClientAreaIsHalfTheScreenAndCentred) {
@@ -39,9 +43,10 @@ TEST_P(PlacementTest, TheClientAreaIsHalfTheScreenAndCentred) {
   script::current().screenHeight = c.screenHeight;
   ASSERT_TRUE(app.createWindow());
 
-  EXPECT_THAT(script::trace({"CreateWindowExA"}),
-              ElementsAre("CreateWindowExA(0x300, GL3ApplicationWindowClass, Orlumen, 0x6ca0000, 0, "
-                          "0, 0, 0, NULL, NULL, instance, param) -> w1"));
+  EXPECT_THAT(
+      script::trace({"CreateWindowExA"}),
+      ElementsAre("CreateWindowExA(0x300, GL3ApplicationWindowClass, Orlumen, 0x6ca0000, 0, "
+                  "0, 0, 0, NULL, NULL, instance, param) -> w1"));
   const std::vector<std::string> placement =
       script::trace({"SetRect", "AdjustWindowRectEx", "MoveWindow", "GetClientRect"});
   ASSERT_EQ(placement.size(), 4u);
@@ -49,8 +54,8 @@ TEST_P(PlacementTest, TheClientAreaIsHalfTheScreenAndCentred) {
                               std::to_string(c.client.top) + ", " + std::to_string(c.client.right) +
                               ", " + std::to_string(c.client.bottom) + ")");
   const std::string adjusted = placement[1].substr(placement[1].find("-> ") + 3);
-  EXPECT_EQ(placement[1], "AdjustWindowRectEx(" + rectText(c.client) + ", 0x6ca0000, FALSE, 0x300) -> " +
-                              adjusted);
+  EXPECT_EQ(placement[1], "AdjustWindowRectEx(" + rectText(c.client) +
+                              ", 0x6ca0000, FALSE, 0x300) -> " + adjusted);
   const RECT outer = script::window(app.m_hWnd)->rect;
   EXPECT_EQ(rectText(outer), adjusted) << "moved to the rectangle AdjustWindowRectEx gave";
   EXPECT_EQ(placement[2], "MoveWindow(w1, " + std::to_string(outer.left) + ", " +
@@ -78,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
 struct ActivateCase {
   const char* name;
   WPARAM wParam;
+  bool visible;
   bool fullScreen;
   bool activeBefore;
   bool activeAfter;
@@ -85,11 +91,14 @@ struct ActivateCase {
   bool minimises;
 };
 
+void PrintTo(const ActivateCase& c, std::ostream* out) { *out << c.name; }
+
 class ActivateTest : public WindowTest, public ::testing::WithParamInterface<ActivateCase> {};
 
 TEST_P(ActivateTest, FollowsTheWholeWParam) {
   const ActivateCase& c = GetParam();
   ASSERT_TRUE(app.createWindow());
+  if (c.visible) ShowWindow(app.m_hWnd, SW_SHOWNA);
   app.m_isFullScreen = c.fullScreen;
   app.m_isActive = c.activeBefore;
   if (c.activeBefore)
@@ -112,13 +121,19 @@ TEST_P(ActivateTest, FollowsTheWholeWParam) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ActivateTest,
-    ::testing::Values(ActivateCase{"InactiveWindowed", 0, false, true, false, false, false},
-                      ActivateCase{"InactiveFullScreen", 0, true, true, false, false, true},
-                      ActivateCase{"Active", 1, false, false, true, true, false},
-                      ActivateCase{"ClickActive", 2, true, false, true, true, false},
-                      ActivateCase{"MinimisedInactive", 0x10000, true, true, true, true, false},
-                      ActivateCase{"MinimisedActive", 0x10001, false, false, false, false, false}),
-    [](const ::testing::TestParamInfo<ActivateCase>& param) { return std::string(param.param.name); });
+    ::testing::Values(
+        ActivateCase{"InactiveWindowed", 0, true, false, true, false, false, false},
+        ActivateCase{"InactiveFullScreen", 0, true, true, true, false, false, true},
+        // A window being destroyed is hidden before it loses the activation; it
+        // is not shown again, minimised.
+        ActivateCase{"InactiveHidden", 0, false, true, true, false, false, false},
+        ActivateCase{"Active", 1, true, false, false, true, true, false},
+        ActivateCase{"ClickActive", 2, true, true, false, true, true, false},
+        ActivateCase{"MinimisedInactive", 0x10000, true, true, true, true, true, false},
+        ActivateCase{"MinimisedActive", 0x10001, true, false, false, false, false, false}),
+    [](const ::testing::TestParamInfo<ActivateCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(WindowTest, ACharacterIsKeptAndStillGetsTheDefaultHandling) {
   ASSERT_TRUE(app.createWindow());
@@ -135,7 +150,8 @@ TEST_F(WindowTest, SizeMessagesSetTheClientSizeAsUnsignedHalves) {
     LPARAM lParam;
     int width;
     int height;
-  } cases[] = {{0x04380780, 1920, 1080}, {0, 0, 0}, {static_cast<LPARAM>(0xFFFFFFFF), 65535, 65535}};
+  } cases[] = {
+      {0x04380780, 1920, 1080}, {0, 0, 0}, {static_cast<LPARAM>(0xFFFFFFFF), 65535, 65535}};
   for (const auto& c : cases) {
     SendMessageA(app.m_hWnd, WM_SIZE, SIZE_RESTORED, c.lParam);
     EXPECT_EQ(app.m_windowWidth, c.width) << std::hex << c.lParam;
@@ -173,17 +189,16 @@ TEST_F(WindowTest, FullScreenAndBackRestoresStylesPlaceAndSize) {
   const std::string style = "0x16ca0000";  // the windowed style with WS_VISIBLE
 
   app.toggleFullScreen();
-  EXPECT_THAT(script::trace({"GetWindowLongA", "GetWindowRect", "SetWindowLongA", "SetWindowPos",
-                             "GetSystemMetrics"}),
-              ElementsAre("GetWindowLongA(w1, GWL_EXSTYLE) -> 0x300",
-                          "GetWindowLongA(w1, GWL_STYLE) -> " + style,
-                          "GetWindowRect(w1) -> " + rectText(windowed.rect),
-                          "SetWindowLongA(w1, GWL_EXSTYLE, 0x0)",
-                          "SetWindowLongA(w1, GWL_STYLE, 0x86000000)",
-                          "SetWindowPos(w1, HWND_TOPMOST, 0, 0, 0, 0, 0x63)",
-                          "GetSystemMetrics(SM_CXSCREEN) -> 1920",
-                          "GetSystemMetrics(SM_CYSCREEN) -> 1080",
-                          "SetWindowPos(w1, HWND_TOPMOST, 0, 0, 1920, 1080, 0x40)"));
+  EXPECT_THAT(
+      script::trace({"GetWindowLongA", "GetWindowRect", "SetWindowLongA", "SetWindowPos",
+                     "GetSystemMetrics"}),
+      ElementsAre(
+          "GetWindowLongA(w1, GWL_EXSTYLE) -> 0x300", "GetWindowLongA(w1, GWL_STYLE) -> " + style,
+          "GetWindowRect(w1) -> " + rectText(windowed.rect), "SetWindowLongA(w1, GWL_EXSTYLE, 0x0)",
+          "SetWindowLongA(w1, GWL_STYLE, 0x86000000)",
+          "SetWindowPos(w1, HWND_TOPMOST, 0, 0, 0, 0, 0x63)",
+          "GetSystemMetrics(SM_CXSCREEN) -> 1920", "GetSystemMetrics(SM_CYSCREEN) -> 1080",
+          "SetWindowPos(w1, HWND_TOPMOST, 0, 0, 1920, 1080, 0x40)"));
   const script::WindowState full = *script::window(app.m_hWnd);
   EXPECT_TRUE(app.m_isFullScreen);
   EXPECT_EQ(rectText(full.rect), "{0, 0, 1920, 1080}");
@@ -195,15 +210,15 @@ TEST_F(WindowTest, FullScreenAndBackRestoresStylesPlaceAndSize) {
   script::clearCalls();
   app.toggleFullScreen();
   const RECT& saved = windowed.rect;
-  EXPECT_THAT(script::trace({"GetWindowLongA", "GetWindowRect", "SetWindowLongA", "SetWindowPos",
-                             "GetSystemMetrics"}),
-              ElementsAre("SetWindowLongA(w1, GWL_EXSTYLE, 0x300)",
-                          "SetWindowLongA(w1, GWL_STYLE, " + style + ")",
-                          "SetWindowPos(w1, HWND_NOTOPMOST, 0, 0, 0, 0, 0x63)",
-                          "SetWindowPos(w1, HWND_NOTOPMOST, " + std::to_string(saved.left) + ", " +
-                              std::to_string(saved.top) + ", " +
-                              std::to_string(saved.right - saved.left) + ", " +
-                              std::to_string(saved.bottom - saved.top) + ", 0x40)"));
+  EXPECT_THAT(
+      script::trace({"GetWindowLongA", "GetWindowRect", "SetWindowLongA", "SetWindowPos",
+                     "GetSystemMetrics"}),
+      ElementsAre("SetWindowLongA(w1, GWL_EXSTYLE, 0x300)",
+                  "SetWindowLongA(w1, GWL_STYLE, " + style + ")",
+                  "SetWindowPos(w1, HWND_NOTOPMOST, 0, 0, 0, 0, 0x63)",
+                  "SetWindowPos(w1, HWND_NOTOPMOST, " + std::to_string(saved.left) + ", " +
+                      std::to_string(saved.top) + ", " + std::to_string(saved.right - saved.left) +
+                      ", " + std::to_string(saved.bottom - saved.top) + ", 0x40)"));
   const script::WindowState back = *script::window(app.m_hWnd);
   EXPECT_FALSE(app.m_isFullScreen);
   EXPECT_EQ(rectText(back.rect), rectText(windowed.rect));

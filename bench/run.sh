@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need and runs them all on private virtual displays; prints one
+# table of ratios and writes bench/results.md and bench/frame_times.png. About 5 minutes.
+#
+#   bench/run.sh [--skip-setup] [--no-wine] [--display N] [--wine-display N] [-- BENCH_ARGS...]
+#
+#   --skip-setup      do not check the packages and the Wine prefix first
+#   --no-wine         leave out the Windows build under Wine
+#   --display N       run the native programs on the existing display :N (default: a new Xvfb)
+#   --wine-display N  run Wine on the existing display :N (default: a second new Xvfb). Wine's
+#                     desktop process takes the focus on its display now and then, so it gets a
+#                     display of its own; its wineserver must be on that display.
+#   BENCH_ARGS        passed to bench/bench.py (--rounds, --seconds, --only, ...; see --help)
+#
+# Builds in build/bench-linux and build/bench-windows (ORLUMEN_BUILD_PREFIX moves them).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+
+setup=1
+wine=1
+display=""
+wine_display=""
+while (($# > 0)); do
+  case "$1" in
+    --skip-setup) setup=0; shift ;;
+    --no-wine) wine=0; shift ;;
+    --display) display="${2:?--display needs a number}"; shift 2 ;;
+    --wine-display) wine_display="${2:?--wine-display needs a number}"; shift 2 ;;
+    --) shift; break ;;
+    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) orlumen_die "unknown option: $1 (see --help)" ;;
+  esac
+done
+bench_args=("$@")
+
+((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh"
+
+linux_dir="$(orlumen_build_dir bench-linux)"
+windows_dir="$(orlumen_build_dir bench-windows)"
+mkdir -p "$(dirname "$linux_dir")"
+t0=$(orlumen_now)
+orlumen_log "building the native program and the benchmarks in $linux_dir"
+{
+  cmake --preset linux -B "$linux_dir" -DORLUMEN_BUILD_BENCH=ON &&
+    cmake --build "$linux_dir" -j "$(nproc)" --target orlumen orlumen_peer bench_swap_shim \
+      bench_focus_window bench_texture bench_frames
+} >"$linux_dir.log" 2>&1 || {
+  tail -n 30 "$linux_dir.log" >&2
+  orlumen_die "the native build failed (log: $linux_dir.log)"
+}
+if ((wine)); then
+  orlumen_log "building the Windows program in $windows_dir"
+  {
+    cmake --preset windows -B "$windows_dir" &&
+      cmake --build "$windows_dir" -j "$(nproc)" --target orlumen
+  } >"$windows_dir.log" 2>&1 || {
+    tail -n 30 "$windows_dir.log" >&2
+    orlumen_die "the Windows build failed (log: $windows_dir.log)"
+  }
+fi
+orlumen_log "built ($(orlumen_elapsed "$t0") s)"
+
+if [[ -n "$display" ]]; then
+  export DISPLAY=":$display"
+else
+  orlumen_xvfb_start
+fi
+native_display="$DISPLAY"
+
+args=(--bin "$linux_dir/bin")
+if ((wine)); then
+  if [[ -n "$wine_display" ]]; then
+    export DISPLAY=":$wine_display"
+  else
+    orlumen_xvfb_start
+  fi
+  orlumen_wine_up
+  args+=(--wine-bin "$windows_dir/bin" --wine "$ORLUMEN_WINE" --wine-display "$DISPLAY")
+  export DISPLAY="$native_display"
+fi
+
+python3 "$ORLUMEN_ROOT/bench/bench.py" "${args[@]}" --out "$ORLUMEN_ROOT/bench" "${bench_args[@]}"
