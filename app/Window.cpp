@@ -78,9 +78,9 @@ LRESULT GL3Application::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       // The whole wParam: a non-zero high word means minimised, which changes nothing here.
       if (wParam == WA_INACTIVE) {
         // A full-screen window left in front of the desktop would cover whatever was switched
-        // to. A window that is being destroyed is hidden before it loses activation; showing it
-        // again, minimised, in the middle of DestroyWindow brings it back half-destroyed (and
-        // takes Wine's X11 driver down), so only a visible window is minimised.
+        // to. DestroyWindow hides the window before it takes the activation away; minimising
+        // then would show a window again that is halfway through its destruction, so only a
+        // visible window is minimised.
         if (m_isFullScreen && IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
         Mouse::instance().detach();
         m_isActive = false;

@@ -44,7 +44,7 @@ bool choosePixelFormat(const int* attributes, int& pixelFormat) {
   return true;
 }
 
-bool chooseCSAAPixelFormat(const CoverageMode& mode, int& pixelFormat) {
+bool chooseCoverageMode(const CoverageMode& mode, int& pixelFormat) {
   const int attributes[] = {WGL_SAMPLE_BUFFERS_ARB,
                             1,
                             WGL_COLOR_SAMPLES_NV,
@@ -84,7 +84,7 @@ bool chooseMSAAPixelFormat(int samples, int& pixelFormat) {
 
 void chooseBestCSAAPixelFormat(int& pixelFormat) {
   for (const CoverageMode& mode : {kCSAA16xQ, kCSAA8xQ, kCSAA16x, kCSAA8x})
-    if (chooseCSAAPixelFormat(mode, pixelFormat)) return;
+    if (chooseCoverageMode(mode, pixelFormat)) return;
 }
 
 void chooseBestMSAAPixelFormat(int& pixelFormat) {
@@ -95,10 +95,9 @@ void chooseBestMSAAPixelFormat(int& pixelFormat) {
 // The requested count only picks the colour-sample class; the higher coverage goes first.
 void chooseCSAAPixelFormat(int samples, int& pixelFormat) {
   if (samples < 8) {
-    if (!chooseCSAAPixelFormat(kCSAA16x, pixelFormat)) chooseCSAAPixelFormat(kCSAA8x, pixelFormat);
+    if (!chooseCoverageMode(kCSAA16x, pixelFormat)) chooseCoverageMode(kCSAA8x, pixelFormat);
   } else {
-    if (!chooseCSAAPixelFormat(kCSAA16xQ, pixelFormat))
-      chooseCSAAPixelFormat(kCSAA8xQ, pixelFormat);
+    if (!chooseCoverageMode(kCSAA16xQ, pixelFormat)) chooseCoverageMode(kCSAA8xQ, pixelFormat);
   }
 }
 

@@ -78,7 +78,8 @@ TEST_P(PlacementTest, TheClientAreaIsHalfTheScreenAndCentred) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
                          ::testing::Values(PlacementCase{1920, 1080, {480, 270, 1440, 810}},
-                                           PlacementCase{1366, 767, {341, 192, 1024, 575}}));
+                                           PlacementCase{1366, 767, {341, 192, 1024, 575}},
+                                           PlacementCase{1023, 767, {256, 192, 767, 575}}));
 
 struct ActivateCase {
   const char* name;
