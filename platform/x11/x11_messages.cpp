@@ -4,13 +4,24 @@
 // Retrieval order, as on Windows: notifications the system sends (made here from X events:
 // size, move, activation, close), posted messages, WM_QUIT once no posted message remains, and
 // then input. The queues are fixed rings, so reading an empty queue allocates nothing.
+//
+// PostMessageA and PostQuitMessage may come from any thread, as on Windows: the posted queue has
+// a lock, and a post wakes a thread that waits for messages through an eventfd beside the X
+// connection. Everything else belongs to the windows' thread.
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
 
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
 
 namespace x11 {
 namespace {
@@ -59,13 +70,15 @@ class Ring {
 
 struct Queue {
   Ring<256> sent;
-  Ring<2048> posted;  // PostMessageA fails once it is full, as Windows does past its quota
   Ring<2048> input;
+  std::mutex postedLock;  // guards posted, quitPosted and quitCode
+  Ring<2048> posted;      // PostMessageA fails once it is full, as Windows does past its quota
   bool quitPosted = false;
   int quitCode = 0;
   // Set when a message arrives; cleared by every look at the queue. WaitMessage waits for it,
   // so a message that was looked at and left in the queue does not end the next wait.
-  bool wakeup = false;
+  std::atomic<bool> wakeup{false};
+  int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);  // readable after a post
   POINT cursor{};
 };
 
@@ -138,6 +151,33 @@ void translate(Display* d, XEvent& event) {
   }
 }
 
+void wake(Queue& q) {
+  q.wakeup = true;
+  const std::uint64_t one = 1;
+  if (q.wakeFd >= 0 && write(q.wakeFd, &one, sizeof(one)) < 0) {
+    // The counter is already non-zero: the waiter wakes all the same.
+  }
+}
+
+// Sleeps until a message may have arrived: an X event, or a post from any thread.
+void waitForMessages() {
+  Queue& q = queue();
+  std::uint64_t count = 0;
+  if (q.wakeFd >= 0 && read(q.wakeFd, &count, sizeof(count)) < 0) {
+    // Nothing was posted since the last wait.
+  }
+  if (q.wakeup) return;
+  pollfd fds[2];
+  nfds_t n = 0;
+  if (q.wakeFd >= 0) fds[n++] = pollfd{q.wakeFd, POLLIN, 0};
+  if (Display* d = display()) {
+    if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
+    fds[n++] = pollfd{ConnectionNumber(d), POLLIN, 0};
+  }
+  while (poll(fds, n, -1) < 0 && errno == EINTR) {
+  }
+}
+
 // Turns the X events that have arrived into messages, as far as the queues have room; the rest
 // wait in Xlib's queue.
 void pumpEvents() {
@@ -154,20 +194,23 @@ void pumpEvents() {
 
 bool enqueue(QueueKind kind, const QueuedMessage& message) {
   Queue& q = queue();
-  bool stored = false;
   switch (kind) {
     case QueueKind::Sent:
-      stored = q.sent.pushBack(message);
-      break;
-    case QueueKind::Posted:
-      stored = q.posted.pushBack(message);
-      break;
+      if (!q.sent.pushBack(message)) return false;
+      q.wakeup = true;
+      return true;
     case QueueKind::Input:
-      stored = q.input.pushBack(message);
+      if (!q.input.pushBack(message)) return false;
+      q.wakeup = true;
+      return true;
+    case QueueKind::Posted: {
+      std::lock_guard<std::mutex> lock(q.postedLock);
+      if (!q.posted.pushBack(message)) return false;
       break;
+    }
   }
-  if (stored) q.wakeup = true;
-  return stored;
+  wake(q);
+  return true;
 }
 
 bool enqueueMouseMove(const QueuedMessage& message) {
@@ -187,14 +230,15 @@ void dropWindowMessages(HWND hwnd) {
   Queue& q = queue();
   auto forWindow = [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; };
   q.sent.removeIf(forWindow);
-  q.posted.removeIf(forWindow);
   q.input.removeIf(forWindow);
+  std::lock_guard<std::mutex> lock(q.postedLock);
+  q.posted.removeIf(forWindow);
 }
 
+// X events make sent and input messages only; the posted ring's room is PostMessageA's concern.
 bool queueHasRoom() {
   Queue& q = queue();
-  return q.sent.room() >= kRoomPerEvent && q.posted.room() >= kRoomPerEvent &&
-         q.input.room() >= kRoomPerEvent;
+  return q.sent.room() >= kRoomPerEvent && q.input.room() >= kRoomPerEvent;
 }
 
 POINT cursorPosition() { return queue().cursor; }
@@ -213,13 +257,17 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
   x11::pumpEvents();
   const bool take = (remove & PM_REMOVE) != 0;
   if (x11::takeFrom(q.sent, msg, hwnd, filterMin, filterMax, take)) return TRUE;
-  if (x11::takeFrom(q.posted, msg, hwnd, filterMin, filterMax, take)) return TRUE;
-  if (q.quitPosted &&
-      ((filterMin == 0 && filterMax == 0) || (filterMin <= WM_QUIT && WM_QUIT <= filterMax))) {
-    *msg = MSG{nullptr, WM_QUIT,          static_cast<WPARAM>(static_cast<INT_PTR>(q.quitCode)),
-               0,       x11::tickCount(), q.cursor};
-    if (take) q.quitPosted = false;
-    return TRUE;
+  {
+    std::lock_guard<std::mutex> lock(q.postedLock);
+    if (x11::takeFrom(q.posted, msg, hwnd, filterMin, filterMax, take)) return TRUE;
+    const bool quitWanted =
+        (filterMin == 0 && filterMax == 0) || (filterMin <= WM_QUIT && WM_QUIT <= filterMax);
+    if (q.quitPosted && quitWanted) {
+      const WPARAM code = static_cast<WPARAM>(static_cast<INT_PTR>(q.quitCode));
+      *msg = MSG{nullptr, WM_QUIT, code, 0, x11::tickCount(), q.cursor};
+      if (take) q.quitPosted = false;
+      return TRUE;
+    }
   }
   return x11::takeFrom(q.input, msg, hwnd, filterMin, filterMax, take) ? TRUE : FALSE;
 }
@@ -230,9 +278,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE)) {
       return msg->message != WM_QUIT;
     }
-    // Without a display nothing can ever arrive; blocking would hang the program for good.
-    if (!x11::display()) return -1;
-    x11::waitForConnection(-1);
+    x11::waitForMessages();
   }
 }
 
@@ -241,8 +287,7 @@ BOOL WINAPI WaitMessage(void) {
   for (;;) {
     x11::pumpEvents();
     if (q.wakeup) return TRUE;
-    if (!x11::display()) return FALSE;
-    x11::waitForConnection(-1);
+    x11::waitForMessages();
   }
 }
 
@@ -279,7 +324,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 }
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (hwnd && !x11::findWindow(hwnd)) {
+  if (hwnd && !x11::isLiveWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -301,8 +346,12 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
+  // One queue for the process: a quit posted on any thread ends the windows' thread's loop.
   x11::Queue& q = x11::queue();
-  q.quitPosted = true;
-  q.quitCode = exitCode;
-  q.wakeup = true;
+  {
+    std::lock_guard<std::mutex> lock(q.postedLock);
+    q.quitPosted = true;
+    q.quitCode = exitCode;
+  }
+  x11::wake(q);
 }

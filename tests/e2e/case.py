@@ -182,6 +182,14 @@ class E2ECase(unittest.TestCase):
         self.assertFalse(first == self.client_pixels(client),
                          "%s: two screenshots %.1f s apart are identical" % (what, STILL_GAP))
 
+    def wait_until(self, what, condition, state=None, timeout=5):
+        """Polls condition() until it holds; fails naming `what` and, where given, what state()
+        describes at that moment."""
+        try:
+            poll(what, lambda: True if condition() else None, self.timeout(timeout))
+        except E2EError as error:
+            self.fail("%s%s" % (error, "; now %s" % state() if state else ""))
+
     def expect_exit(self, run, code, within):
         try:
             got = run.exit_code(self.timeout(within))

@@ -6,7 +6,7 @@ import time
 import expect
 from case import E2ECase
 from image import Rect
-from xsession import E2EError, poll
+
 
 class KeyCases(E2ECase):
     def started(self, hold=()):
@@ -73,7 +73,7 @@ class KeyCases(E2ECase):
         outer_before = self.display.geometry(wid).rect
 
         self.display.press("Alt_L", "Return")
-        self.wait_for_geometry(wid, full, "full screen after Alt+Enter")
+        self.wait_for_client(wid, full, "full screen after Alt+Enter")
         self.assertEqual(self.display.geometry(wid).rect, full,
                          "the X window in full screen (no edge, no frame)")
         shot = self.wait_for_frame(full)  # drawn at the new size, right up to the screen edges
@@ -82,23 +82,15 @@ class KeyCases(E2ECase):
                          "the clear colour covers the screen")
 
         self.display.press("Alt_L", "Return")
-        self.wait_for_geometry(wid, windowed, "the window back after a second Alt+Enter")
+        self.wait_for_client(wid, windowed, "the window back after a second Alt+Enter")
         self.assertEqual(self.display.geometry(wid).rect, outer_before,
                          "X window back at its place and size")
         self.wait_for_frame(windowed)
         self.assertTrue(run.running(), "the program ended while toggling")
 
-    def wait_for_geometry(self, wid, want, what):
-        last = []
-
-        def probe():
-            last[:] = [self.client_rect(wid)]
-            return True if last[0] == want else None
-
-        try:
-            poll(what, probe, self.timeout(5))
-        except E2EError:
-            self.fail("%s: client area %r, expected %r" % (what, last[0] if last else None, want))
+    def wait_for_client(self, wid, want, what):
+        self.wait_until(what, lambda: self.client_rect(wid) == want,
+                        lambda: "client area %r, expected %r" % (self.client_rect(wid), want))
 
     def test_escape_quits(self):
         run, _, _ = self.started()

@@ -12,7 +12,7 @@ import expect
 from case import E2ECase
 from cases_window import check_windowed_geometry
 from image import Rect
-from xsession import E2EError, poll
+from xsession import poll
 
 
 def frame_extents(display, wid):
@@ -111,11 +111,8 @@ class WindowManagerCases(E2ECase):
         self.wait_for_frame(windowed)
 
     def wait_for(self, wid, condition, what):
-        try:
-            poll(what, lambda: True if condition() else None, self.timeout(5))
-        except E2EError as error:
-            self.fail("%s (client area now %r, frame extents %s)"
-                      % (error, self.client_rect(wid), frame_extents(self.display, wid)))
+        self.wait_until(what, condition, lambda: "client area %r, frame extents %s" % (
+            self.client_rect(wid), frame_extents(self.display, wid)))
 
     def test_close_by_window_manager(self):
         if shutil.which("wmctrl") is None:
