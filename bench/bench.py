@@ -405,7 +405,7 @@ class Bench:
         out = subprocess.run([os.path.join(self.bin, "bench_frames"), str(frames), "--allocations"],
                              cwd=self.bin, env=self.env_plain(), capture_output=True, text=True,
                              timeout=120)
-        match = re.search(r"allocations (\d+) (\d+)", out.stdout)
+        match = re.search(r"allocations (\d+) (\d+) (\d+)", out.stdout)
         if out.returncode != 0 or not match:
             raise RuntimeError("bench_frames failed:\n" + out.stderr)
         count = int(match.group(1))
@@ -413,7 +413,8 @@ class Bench:
                         "the scripted platform, %d frames after the first" % frames, "0",
                         unit="%g")
         figure.values = [count / frames]
-        figure.context = "%d allocations in %d frames" % (count, frames)
+        figure.context = "%d allocations in %d frames (and %s from the start to the first frame, " \
+            "which shows the hook counting)" % (count, frames, match.group(3))
         figure.verdict = count == 0
         self.figures.append(figure)
 
@@ -430,26 +431,32 @@ class Bench:
                 raise RuntimeError("callgrind failed:\n" + run.stderr[-3000:])
             totals[frames] = callgrind_total(out_file)
             functions[frames] = annotate(out_file, inclusive=True)
-            areas[frames] = by_area(annotate(out_file, inclusive=False))
+            areas[frames] = platform_cost(out_file)
         per_frame = (totals[2 * n] - totals[n]) / n
         figure = Figure("Framework cost per frame", "callgrind, the real Demo on the scripted "
                         "platform: (Ir of %d frames - Ir of %d frames) / %d" % (2 * n, n, n),
                         "reported", unit="%.0f instructions")
         figure.values = [per_frame]
-        split = {area: (areas[2 * n].get(area, 0) - areas[n].get(area, 0)) / n
-                 for area in set(areas[n]) | set(areas[2 * n])}
-        figure.context = "; ".join("%s %.0f" % (area, split[area])
-                                   for area in sorted(split, key=lambda a: -split[a])
-                                   if abs(split[area]) >= 1)
+        entries = {name: (areas[2 * n].get(name, 0) - areas[n].get(name, 0)) / n
+                   for name in set(areas[n]) | set(areas[2 * n])}
+        platform = sum(entries.values())
+        self.callgrind_entries = sorted(((cost, name) for name, cost in entries.items()
+                                         if cost >= 1), reverse=True)[:8]
+        parts = ["the framework, the scene and the libraries they call %.0f" % (per_frame - platform),
+                 "the scripted platform standing in for Win32, WGL, GL and GDI+ %.0f" % platform]
+        figure.context = "; ".join(parts)
         self.figures.append(figure)
         items = []
         for name in set(functions[n]) | set(functions[2 * n]):
             delta = (functions[2 * n].get(name, 0) - functions[n].get(name, 0)) / n
             items.append((delta, name))
         items.sort(reverse=True)
-        self.callgrind_items = [(d, name) for d, name in items
-                                if d >= 1 and not re.search(r"\b(main|__libc_start|_start|"
-                                                            r"0x[0-9a-f]+|below main)\b", name)][:12]
+        # The framework's and the scene's own functions, inclusive.
+        root = os.path.dirname(HERE) + "/"
+        self.callgrind_items = [(d, name.replace(root, "")) for d, name in items
+                                if d >= 1 and "::run()" not in name and re.match(
+                                    r"(%s)?(app|demo|gl|input|math|resources)/[^/:]+:" %
+                                    re.escape(root), name)][:10]
 
     # --- Output ----------------------------------------------------------------------------------
 
@@ -476,31 +483,50 @@ def callgrind_total(path):
 
 
 def annotate(path, inclusive):
+    """Cost per whole function ("file:function"), from callgrind_annotate's flat listing. Lines
+    without an object in brackets are code inlined from a header; their function also has a
+    line of its own."""
     out = subprocess.run(["callgrind_annotate", "--inclusive=%s" % ("yes" if inclusive else "no"),
                           "--threshold=100", path], capture_output=True, text=True).stdout
     costs = {}
     for line in out.splitlines():
-        match = re.match(r"\s*([\d,]+)\s+(?:\([^)]*\)\s+)?(\S.*?)\s*(?:\[[^\]]*\])?\s*$", line)
-        if match and ":" in match.group(2):
-            name = match.group(2)
+        match = re.match(r"\s*([\d,]+)\s+\([^)]*\)\s+(\S.*?):(.*)\s\[([^\]]*)\]\s*$", line)
+        if match:
+            name = "%s:%s" % (match.group(2), match.group(3).strip())
             costs[name] = costs.get(name, 0) + int(match.group(1).replace(",", ""))
     return costs
 
 
-def by_area(exclusive):
-    """Exclusive instructions by where the code lives."""
-    areas = {}
-    for name, cost in exclusive.items():
-        source = name.split(":", 1)[0]
-        match = re.search(r"/(app|demo|gl|input|math|resources)/[^/]+$", source)
-        if match:
-            area = "framework and scene (%s/)" % match.group(1)
-        elif "/platform/scripted/" in source:
-            area = "scripted platform"
+def platform_cost(path):
+    """Instructions spent in calls from outside the scripted platform into it: the inclusive cost
+    of every call whose callee is a platform function and whose caller is not. callgrind_annotate
+    splits a function's cost by the source file of each instruction (its own .cpp, the headers
+    inlined into it), so functions are told apart by name alone."""
+    out = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--tree=caller",
+                          "--threshold=100", path], capture_output=True, text=True).stdout
+    entry = re.compile(r"\s*([\d,]+)\s+\([^)]*\)\s+([<*])\s+(\S.*?):(.*?)(?:\s\(\d[\d,]*x\))?"
+                       r"(?:\s\[[^\]]*\])?\s*$")
+    blocks, callers, platform = [], [], set()
+    for line in out.splitlines():
+        match = entry.match(line)
+        if not match:
+            continue
+        cost, kind, source, function = (int(match.group(1).replace(",", "")), match.group(2),
+                                        match.group(3), match.group(4).strip())
+        if re.search(r"/platform/scripted/[^/]+\.cpp$", source):  # not a header inlined elsewhere
+            platform.add(function)
+        if kind == "<":
+            callers.append((function, cost))
         else:
-            area = "libraries (libc, libstdc++)"
-        areas[area] = areas.get(area, 0) + cost
-    return areas
+            blocks.append((function, callers))
+            callers = []
+    entries = {}
+    for function, block in blocks:
+        if function in platform:
+            for caller, cost in block:
+                if caller not in platform:
+                    entries[function] = entries.get(function, 0) + cost
+    return entries
 
 
 def machine():
@@ -605,6 +631,7 @@ def main():
     only = set(args.only.split(",")) if args.only else None
     started = time.monotonic()
     bench.callgrind_items = []
+    bench.callgrind_entries = []
     bench.hud_native = []
     try:
         for name, step in steps:
@@ -644,10 +671,16 @@ def write_results(path, bench, table, have_png, elapsed):
                      "%.2f x (median)" % statistics.median(bench.hud_native))
     lines.append("")
     if bench.callgrind_items:
-        lines += ["## Largest items of a frame (callgrind, inclusive, per frame)", "",
-                  "| instructions per frame | function |", "|---:|---|"]
+        lines += ["## Largest items of a frame (callgrind, inclusive, instructions per frame)", "",
+                  "The framework's and the scene's functions (what they call included):", "",
+                  "| instructions | function |", "|---:|---|"]
         for delta, name in bench.callgrind_items:
-            lines.append("| %.0f | `%s` |" % (delta, name.replace(os.path.dirname(HERE) + "/", "")))
+            lines.append("| %.0f | `%s` |" % (delta, name))
+        lines += ["", "The scripted platform's entry points they call most (the stand-in's own "
+                  "bookkeeping, not what a real driver would spend):", "",
+                  "| instructions | entry point |", "|---:|---|"]
+        for delta, name in bench.callgrind_entries:
+            lines.append("| %.0f | `%s` |" % (delta, name))
         lines.append("")
     if have_png:
         lines += ["## Frame times", "", "![Frame-time distributions](frame_times.png)", ""]

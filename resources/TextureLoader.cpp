@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GL3Application.h"
 #include "gl/gl.h"
@@ -46,7 +47,10 @@ Texture2D* GL3Application::loadTexture(const char* path) {
   texture->format = GL_BGRA;
   texture->type = GL_UNSIGNED_BYTE;
   const std::size_t pitch = static_cast<std::size_t>(texture->pitch);
-  texture->pixels.resize(static_cast<std::size_t>(height) * pitch);
+  const std::size_t size = static_cast<std::size_t>(height) * pitch;
+  // Room for every row now, filled by the copy below: a resize would first write the whole
+  // image with zeros, a pass as costly as the copy itself for a large picture.
+  texture->pixels.reserve(size);
 
   GpRect rect;
   rect.X = 0;
@@ -61,14 +65,14 @@ Texture2D* GL3Application::loadTexture(const char* path) {
   }
 
   const unsigned char* source = static_cast<const unsigned char*>(locked.Scan0);
-  unsigned char* target = texture->pixels.data();
-  if (!texture->pixels.empty()) {
+  std::vector<unsigned char>& pixels = texture->pixels;
+  if (size != 0) {
     if (locked.Stride == texture->pitch) {
-      std::memcpy(target, source, texture->pixels.size());
+      pixels.assign(source, source + size);
     } else {
       for (UINT row = 0; row < height; ++row) {
-        std::memcpy(target + row * pitch, source + static_cast<std::ptrdiff_t>(row) * locked.Stride,
-                    pitch);
+        const unsigned char* line = source + static_cast<std::ptrdiff_t>(row) * locked.Stride;
+        pixels.insert(pixels.end(), line, line + pitch);
       }
     }
   }

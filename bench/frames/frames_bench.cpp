@@ -6,8 +6,10 @@
 //
 // Runs the first frame and then <frames> more, and closes the window. With --allocations it
 // counts the heap allocations of those <frames> frames (from the return of the first
-// SwapBuffers to the return of the last) and prints "allocations <count> <frames>". Without it,
-// it is the workload that callgrind counts instructions of.
+// SwapBuffers to the return of the last) and prints "allocations <count> <frames> <startup>", the
+// last being the count before the first SwapBuffers returned, which shows the hook at work.
+// Without it, it is the workload that callgrind counts instructions of.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +33,15 @@ int main(int argc, char** argv) {
   s.closeAfterSwaps = 1 + frames;
   s.swapLimit = 0;
   std::uint64_t allocations = 0;
+  std::uint64_t startup = 0;
   int counted = 0;
   if (countAllocations) {
+    alloc_counter::start();
     s.onSwapBuffers = [&](int swaps) {
-      if (swaps == 1) alloc_counter::start();
+      if (swaps == 1) {
+        startup = alloc_counter::stop();
+        alloc_counter::start();
+      }
       if (swaps == 1 + frames) {
         allocations = alloc_counter::stop();
         counted = frames;
@@ -53,7 +60,9 @@ int main(int argc, char** argv) {
                  swaps, 1 + frames);
     return 1;
   }
-  if (countAllocations) std::printf("allocations %llu %d\n",
-                                    static_cast<unsigned long long>(allocations), counted);
+  if (countAllocations) {
+    std::printf("allocations %llu %d %llu\n", static_cast<unsigned long long>(allocations), counted,
+                static_cast<unsigned long long>(startup));
+  }
   return 0;
 }

@@ -7,8 +7,8 @@
 //
 // It is a yardstick for the benchmarks, not part of the program.
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <GL/glcorearb.h>
+#include <GLFW/glfw3.h>
 
 #include <cmath>
 #include <cstddef>
@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>  // needs <cstdio> first
+// clang-format off
+#include <jpeglib.h>  // after <cstdio>, which it needs and does not include
+// clang-format on
 
 #include "math/Angles.h"
 #include "math/Matrix3.h"
@@ -343,8 +345,7 @@ int main() {
     const double now = glfwGetTime();
     const float elapsed = static_cast<float>(now - last);
     last = now;
-    if (!state.paused)
-      angle = std::fmod(radiansToDegrees(elapsed) * 0.5f + angle, 360.0f);
+    if (!state.paused) angle = std::fmod(radiansToDegrees(elapsed) * 0.5f + angle, 360.0f);
 
     gl.Viewport(0, 0, state.width, state.height);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

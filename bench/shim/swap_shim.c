@@ -47,7 +47,8 @@ static DlsymFn realDlsym(void) {
   if (g_shim.realDlsym == NULL) {
     /* dlvsym is not wrapped; glibc 2.34 moved dlsym into libc under a new version. */
     g_shim.realDlsym = (DlsymFn)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
-    if (g_shim.realDlsym == NULL) g_shim.realDlsym = (DlsymFn)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+    if (g_shim.realDlsym == NULL)
+      g_shim.realDlsym = (DlsymFn)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
   }
   return g_shim.realDlsym;
 }

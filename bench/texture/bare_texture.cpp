@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include <jpeglib.h>  // needs <cstdio> first
+// clang-format off
+#include <jpeglib.h>  // after <cstdio>, which it needs and does not include
+// clang-format on
 
 namespace {
 
@@ -89,7 +91,8 @@ double bareTextureLoad(const std::string& path) {
     JDIMENSION count = info.rec_outbuf_height > 0 ? info.rec_outbuf_height : 1;
     if (count > 4) count = 4;
     if (count > height - first) count = static_cast<JDIMENSION>(height - first);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels.get() + (height - 1 - first - i) * pitch;
+    for (JDIMENSION i = 0; i < count; ++i)
+      rows[i] = pixels.get() + (height - 1 - first - i) * pitch;
     jpeg_read_scanlines(&info, rows, count);
   }
   jpeg_finish_decompress(&info);
@@ -108,6 +111,7 @@ double bareTextureLoad(const std::string& path) {
   generateMipmap()(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   glFinish();
+  pixels.reset();  // a loader that keeps no copy frees its pixels once they are uploaded
   const double seconds = nowSeconds() - start;
 
   glDeleteTextures(1, &texture);

@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int screen = DefaultScreen(display);
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 200, 100,
-                                            0, BlackPixel(display, screen),
-                                            WhitePixel(display, screen));
+  const Window window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 200, 100, 0,
+                          BlackPixel(display, screen), WhitePixel(display, screen));
   XStoreName(display, window, "bench focus");
   XSelectInput(display, window, StructureNotifyMask | FocusChangeMask);
   XMapRaised(display, window);

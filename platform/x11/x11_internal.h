@@ -4,7 +4,8 @@
 //
 // Threads: the program runs its windows on one thread, so the window list, the message queue and
 // the key state are process-wide rather than per thread. Every function here, and every user32
-// function built on them, must be called from that one thread.
+// function built on them, must be called from that one thread, except PostMessageA and
+// PostQuitMessage, which may come from any thread and wake the windows' thread as on Windows.
 #pragma once
 
 // clang-format off
@@ -121,6 +122,8 @@ struct WindowRecord {
 };
 
 WindowRecord* findWindow(HWND hwnd);
+// Whether `hwnd` is a window, for callers on any thread (PostMessageA).
+bool isLiveWindow(HWND hwnd);
 WindowRecord* findWindowByX(::Window window);  // the top-level window or its GL child
 const std::vector<std::unique_ptr<WindowRecord>>& windows();
 

@@ -13,7 +13,6 @@
 // clang-format on
 
 #include <X11/Xlib.h>
-
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>

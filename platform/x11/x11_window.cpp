@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace x11 {
 namespace {
@@ -43,6 +44,9 @@ constexpr long kSourceApplication = 1;
 
 struct State {
   std::vector<std::unique_ptr<WindowClass>> classes;
+  // Changed on the windows' thread only, under the lock, so that other threads may look up a
+  // handle under it (PostMessageA).
+  std::mutex windowsLock;
   std::vector<std::unique_ptr<WindowRecord>> windows;
   ATOM nextAtom = 0xC000;
   std::uintptr_t nextHandle = 0x10000;
@@ -296,6 +300,72 @@ void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool requ
   if (sized && still) sendToWindow(hwnd, WM_SIZE, sizeType(*still), sizeParam(*still));
 }
 
+WPARAM minimizedFlag(const WindowRecord& w) { return w.iconified ? 0x10000u : 0u; }
+
+// Windows activates synchronously: when ShowWindow or SetForegroundWindow returns, the window
+// that lost the activation and the one that got it have handled their WM_ACTIVATE. The X events
+// that follow find the state already so and change nothing.
+void activateNow(WindowRecord& w) {
+  State& s = state();
+  if (s.focus == w.hwnd) return;
+  const HWND hwnd = w.hwnd;
+  const HWND previous = s.focus;
+  s.focus = hwnd;
+  if (findWindow(previous)) {
+    sendToWindow(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    sendToWindow(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  }
+  WindowRecord* now = findWindow(hwnd);
+  if (!now || s.focus != hwnd) return;
+  // A key already held when the window gets the focus counts as down, as on Windows.
+  QueuedMessage keys;
+  captureKeyState(keys);
+  applyKeyState(keys);
+  sendToWindow(hwnd, WM_ACTIVATE, WA_ACTIVE | minimizedFlag(*now),
+               reinterpret_cast<LPARAM>(previous));
+  if (findWindow(hwnd) && s.focus == hwnd) {
+    sendToWindow(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  }
+}
+
+void deactivateNow(WindowRecord& w) {
+  State& s = state();
+  if (s.focus != w.hwnd) return;
+  s.focus = nullptr;
+  const HWND hwnd = w.hwnd;
+  sendToWindow(hwnd, WM_ACTIVATE, WA_INACTIVE | minimizedFlag(w), 0);
+  if (findWindow(hwnd)) sendToWindow(hwnd, WM_KILLFOCUS, 0, 0);
+}
+
+bool countsAsFocusIn(const XEvent& event) {
+  if (event.type != FocusIn) return false;
+  if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) return false;
+  return event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot &&
+         event.xfocus.detail != NotifyDetailNone;
+}
+
+// Waits for the server (or the window manager) to give `w` the focus it was asked for.
+bool waitForFocus(const WindowRecord& w, int timeoutMs) {
+  struct Wanted {
+    ::Window window;
+    bool found;
+  } wanted{w.xwindow, false};
+  auto notice = [](Display*, XEvent* event, XPointer arg) -> Bool {
+    Wanted* x = reinterpret_cast<Wanted*>(arg);
+    if (event->xany.window == x->window && countsAsFocusIn(*event)) x->found = true;
+    return False;  // left in the queue for the event loop
+  };
+  const DWORD deadline = tickCount() + static_cast<DWORD>(timeoutMs);
+  for (;;) {
+    XEvent unused;
+    XCheckIfEvent(display(), &unused, notice, reinterpret_cast<XPointer>(&wanted));
+    if (wanted.found) return true;
+    const int left = static_cast<int>(deadline - tickCount());
+    if (left <= 0) return false;
+    pollConnection(left);
+  }
+}
+
 void activateWindow(WindowRecord& w) {
   Display* d = display();
   if (windowManagerRunning() && windowManagerSupports(atoms().NET_ACTIVE_WINDOW)) {
@@ -305,9 +375,19 @@ void activateWindow(WindowRecord& w) {
     XSetInputFocus(d, w.xwindow, RevertToParent, CurrentTime);
   }
   XFlush(d);
+  // A manager may refuse; the window then stays inactive, as on Windows when another program
+  // holds the foreground.
+  if (waitForFocus(w, 500)) activateNow(w);
+}
+
+void setIconic(WindowRecord& w, bool iconic) {
+  if (w.iconified == iconic) return;
+  w.iconified = iconic;
+  sendToWindow(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w));
 }
 
 void showWindow(WindowRecord& w, bool activate) {
+  const HWND hwnd = w.hwnd;
   if (!w.visible) {
     applyWindowManagerHints(w);
     w.visible = true;
@@ -315,10 +395,13 @@ void showWindow(WindowRecord& w, bool activate) {
     // Focus can only go to a viewable window.
     waitForEvent(w.xwindow, MapNotify, 1000);
   } else if (w.iconified) {
-    XMapWindow(display(), w.xwindow);  // mapping an iconic window restores it (ICCCM 4.1.4)
+    // Mapping an iconic window restores it (ICCCM 4.1.4); without a manager it was unmapped.
+    XMapWindow(display(), w.xwindow);
+    setIconic(w, false);
   }
+  WindowRecord* still = findWindow(hwnd);
   // Asking for the focus the window has would make some managers send it out and back again.
-  if (activate && focusWindow() != w.hwnd) activateWindow(w);
+  if (still && activate && focusWindow() != hwnd) activateWindow(*still);
 }
 
 void hideWindow(WindowRecord& w) {
@@ -328,19 +411,29 @@ void hideWindow(WindowRecord& w) {
   // Withdrawn, the window states its wishes anew in the property on the next mapping.
   w.stateAbove = w.stateFullScreen = false;
   XFlush(display());
+  // Hidden, it gives up the activation (after it is hidden, as on Windows).
+  deactivateNow(w);
 }
 
+// Minimised at once, as on Windows (WS_MINIMIZE, WM_SIZE with SIZE_MINIMIZED). The manager then
+// iconifies the window; without one, there is nothing to show an icon, and the window is only
+// unmapped until it is shown again.
 void minimizeWindow(WindowRecord& w) {
+  const HWND hwnd = w.hwnd;
   if (!w.visible) {
     setInitialState(w, IconicState);
     applyWindowManagerHints(w);
     w.visible = true;
     XMapWindow(display(), w.xwindow);
     setInitialState(w, NormalState);  // read by the manager only when it maps the window
-  } else {
+  } else if (windowManagerRunning()) {
     XIconifyWindow(display(), w.xwindow, screen());
+  } else {
+    XUnmapWindow(display(), w.xwindow);
   }
   XFlush(display());
+  setIconic(w, true);
+  if (WindowRecord* still = findWindow(hwnd)) deactivateNow(*still);
 }
 
 void readWmState(WindowRecord& w) {
@@ -392,7 +485,7 @@ void activate(WindowRecord& w) {
     enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
   }
   s.focus = w.hwnd;
-  QueuedMessage m = notification(w.hwnd, WM_ACTIVATE, WA_ACTIVE | (w.iconified ? 0x10000u : 0u), 0);
+  QueuedMessage m = notification(w.hwnd, WM_ACTIVATE, WA_ACTIVE | minimizedFlag(w), 0);
   // A key already held when the window gets the focus counts as down, as on Windows.
   captureKeyState(m);
   enqueue(QueueKind::Sent, m);
@@ -403,8 +496,7 @@ void deactivate(WindowRecord& w) {
   State& s = state();
   if (s.focus != w.hwnd) return;
   s.focus = nullptr;
-  enqueue(QueueKind::Sent,
-          notification(w.hwnd, WM_ACTIVATE, WA_INACTIVE | (w.iconified ? 0x10000u : 0u), 0));
+  enqueue(QueueKind::Sent, notification(w.hwnd, WM_ACTIVATE, WA_INACTIVE | minimizedFlag(w), 0));
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_KILLFOCUS, 0, 0));
 }
 
@@ -431,6 +523,7 @@ void destroyRecord(WindowRecord& w) {
   dropWindowMessages(hwnd);
   windowDestroyed(hwnd);
   w.windowClass->windowCount--;
+  std::lock_guard<std::mutex> lock(s.windowsLock);
   s.windows.erase(std::remove_if(s.windows.begin(), s.windows.end(),
                                  [&](const auto& r) { return r->hwnd == hwnd; }),
                   s.windows.end());
@@ -446,6 +539,11 @@ WindowRecord* findWindow(HWND hwnd) {
     if (w->hwnd == hwnd) return w.get();
   }
   return nullptr;
+}
+
+bool isLiveWindow(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(state().windowsLock);
+  return findWindow(hwnd) != nullptr;
 }
 
 WindowRecord* findWindowByX(::Window window) {
@@ -484,12 +582,7 @@ void handleWindowEvent(WindowRecord& w, XEvent& event) {
       if (event.xproperty.atom == atoms().WM_STATE) readWmState(w);
       break;
     case FocusIn:
-      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
-      if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyPointerRoot ||
-          event.xfocus.detail == NotifyDetailNone) {
-        break;
-      }
-      activate(w);
+      if (countsAsFocusIn(event)) activate(w);
       break;
     case FocusOut:
       if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
@@ -645,7 +738,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   x11::applyWindowManagerHints(w);
   c->windowCount++;
   const HWND hwnd = w.hwnd;
-  s.windows.push_back(std::move(record));
+  {
+    std::lock_guard<std::mutex> lock(s.windowsLock);
+    s.windows.push_back(std::move(record));
+  }
 
   CREATESTRUCTA create{
       param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -676,14 +772,9 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     return FALSE;
   }
   w->destroying = true;
-  // As on Windows, the active window is deactivated and hidden before it learns it is destroyed.
-  auto& s = x11::state();
-  if (s.focus == hwnd) {
-    s.focus = nullptr;
-    x11::sendToWindow(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    x11::sendToWindow(hwnd, WM_KILLFOCUS, 0, 0);
-  }
+  // As on Windows, the window is hidden, then loses the activation, then learns it is destroyed.
   x11::hideWindow(*w);
+  x11::deactivateNow(*w);
   x11::sendToWindow(hwnd, WM_DESTROY, 0, 0);
   x11::sendToWindow(hwnd, WM_NCDESTROY, 0, 0);
   x11::destroyRecord(*w);

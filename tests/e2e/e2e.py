@@ -11,8 +11,9 @@ it where it asks for a window manager): key presses go to whatever has the focus
 client on a shared display can take it. --display runs them on a given display instead (to
 watch them); nothing else may use it meanwhile.
 
-Under Wine the cases use a prefix of their own, made on first use: ORLUMEN_E2E_WINEPREFIX, else
-WINEPREFIX with "-e2e" appended. All programs of one prefix share one foreground window, even
+Under Wine the cases use a prefix of their own, made on first use: --wine-prefix (CTest gives
+each build directory one), else ORLUMEN_E2E_WINEPREFIX, else WINEPREFIX with "-e2e" appended.
+All programs of one prefix share one foreground window, even
 across displays, so a Wine program elsewhere in the prefix would deactivate the one under test.
 For the same reason two Wine cases must not run at once.
 
@@ -59,6 +60,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", help="the orlumen executable")
     parser.add_argument("--wine", help="run the program through this Wine loader")
+    parser.add_argument("--wine-prefix", help="the Wine prefix the cases use (made if missing)")
     parser.add_argument("--content", help="the Content/ directory (default: beside the program)")
     parser.add_argument("--artifacts", help="where failure evidence goes")
     parser.add_argument("--display", help="run on this X display, not on a private Xvfb each")
@@ -75,7 +77,8 @@ def main():
     if not args.program:
         parser.error("--program is required")
 
-    Config.program = ProgramUnderTest(args.program, wine=args.wine, content=args.content)
+    Config.program = ProgramUnderTest(args.program, wine=args.wine, content=args.content,
+                                      wine_prefix=args.wine_prefix)
     Config.display = args.display
     Config.artifacts = os.path.abspath(args.artifacts or os.path.join(
         os.path.dirname(os.path.dirname(Config.program.path)), "e2e-artifacts"))

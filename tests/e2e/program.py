@@ -15,9 +15,10 @@ from xsession import E2EError
 
 
 class ProgramUnderTest:
-    def __init__(self, path, wine=None, content=None):
+    def __init__(self, path, wine=None, content=None, wine_prefix=None):
         self.path = os.path.abspath(path)
         self.wine = wine
+        self.wine_prefix_wanted = wine_prefix
         self.wine_prefix = None  # set by use_wine_prefix
         self.content = os.path.abspath(
             content or os.path.join(os.path.dirname(self.path), "Content"))
@@ -42,15 +43,15 @@ class ProgramUnderTest:
             raise E2EError("no Wine loader at %s" % self.wine)
 
 
-def e2e_wine_prefix():
-    """The cases' own Wine prefix: ORLUMEN_E2E_WINEPREFIX, else WINEPREFIX (or ~/.wine) with
-    "-e2e" appended.
+def e2e_wine_prefix(program=None):
+    """The cases' own Wine prefix: the one given to the program (--wine-prefix), else
+    ORLUMEN_E2E_WINEPREFIX, else WINEPREFIX (or ~/.wine) with "-e2e" appended.
 
     All programs of one prefix share one wineserver and with it one desktop and one foreground
     window, even across X displays: another program of the same prefix that shows a window
     (another test, a developer's run) deactivates the program under test, whose frames and key
     handling then stop. A prefix of their own keeps the cases out of that."""
-    explicit = os.environ.get("ORLUMEN_E2E_WINEPREFIX")
+    explicit = (program and program.wine_prefix_wanted) or os.environ.get("ORLUMEN_E2E_WINEPREFIX")
     if explicit:
         return os.path.abspath(explicit)
     base = os.environ.get("WINEPREFIX") or os.path.join(os.path.expanduser("~"), ".wine")
@@ -60,7 +61,7 @@ def e2e_wine_prefix():
 def use_wine_prefix(program, display, log_path):
     """Makes the e2e prefix on first use (wineboot, about ten seconds) and points the program's
     runs at it. Parallel callers wait for the one that makes it."""
-    prefix = e2e_wine_prefix()
+    prefix = e2e_wine_prefix(program)
     os.makedirs(os.path.dirname(prefix), exist_ok=True)
     with open(prefix + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -121,7 +122,7 @@ class Run:
             # Message boxes print their text on standard error; everything else stays quiet
             # unless ORLUMEN_E2E_WINEDEBUG names more channels (",+key" when chasing a key).
             env["WINEDEBUG"] = "-all,+msgbox" + os.environ.get("ORLUMEN_E2E_WINEDEBUG", "")
-            env["WINEPREFIX"] = program.wine_prefix or e2e_wine_prefix()
+            env["WINEPREFIX"] = program.wine_prefix or e2e_wine_prefix(program)
             command = [program.wine, program.path]
         else:
             command = [program.path]

@@ -165,8 +165,9 @@ def _stop(process, grace=2.0):
 
 
 class PrivateXServer:
-    """An Xvfb of its own on a free display number above 100, for cases that must not share a
-    display (a window manager, an odd screen size)."""
+    """An Xvfb of its own on a free display number above 100. It never resets: by default an X
+    server starts afresh whenever its last client leaves, and a program that connects just then
+    (while the harness's own short-lived clients come and go) is refused."""
 
     def __init__(self, width, height, log_path):
         self.width, self.height, self._log_path = width, height, log_path
@@ -190,7 +191,8 @@ class PrivateXServer:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
-                 "+extension", "GLX", "-nolisten", "tcp", "-displayfd", str(write_fd)],
+                 "+extension", "GLX", "-nolisten", "tcp", "-noreset",
+                 "-displayfd", str(write_fd)],
                 pass_fds=(write_fd,), stdout=log, stderr=log, start_new_session=True)
         finally:
             os.close(write_fd)

@@ -105,8 +105,7 @@ TEST_F(X11Keyboard, KeysGiveTheirVirtualKeysAndState) {
 TEST_F(X11Keyboard, StateChangesWhenTheMessageIsTaken) {
   key(XK_space, true);
   MSG msg;
-  ASSERT_TRUE(pumpUntil(
-      [&] { return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0; }));
+  ASSERT_TRUE(waitForQueued(WM_KEYDOWN, msg));
   EXPECT_FALSE(down(VK_SPACE)) << "still queued";
   EXPECT_TRUE(GetAsyncKeyState(VK_SPACE) & 0x8000) << "the physical state knows already";
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));

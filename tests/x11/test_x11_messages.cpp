@@ -87,8 +87,7 @@ TEST_F(X11Messages, QuitComesBeforeInputAlreadyQueued) {
   HWND hwnd = createActiveWindow();
   key(XK_space, true);
   MSG msg;
-  ASSERT_TRUE(pumpUntil(
-      [&] { return PeekMessageA(&msg, hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0; }));
+  ASSERT_TRUE(waitForQueued(WM_KEYDOWN, msg));
   PostQuitMessage(0);
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
@@ -178,6 +177,21 @@ TEST_F(X11Messages, WaitMessageSleepsUntilAnXEventArrives) {
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(msg.hwnd, hwnd);
+}
+
+TEST_F(X11Messages, PostFromAnotherThreadEndsTheWait) {
+  HWND hwnd = createActiveWindow();
+  drain();
+  std::thread poster([hwnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(WaitMessage());
+  poster.join();
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
   EXPECT_EQ(msg.hwnd, hwnd);
 }
 

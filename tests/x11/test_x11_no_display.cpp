@@ -2,8 +2,10 @@
 // that prints its text and answers OK, so the framework's run() ends quietly with 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/x11/x11_internal.h"
 
@@ -41,17 +43,25 @@ TEST(X11NoDisplay, WindowsFailAndMessageBoxesPrint) {
   EXPECT_TRUE(UnregisterClassA(c.lpszClassName, nullptr));
 }
 
-TEST(X11NoDisplay, ThreadMessagesStillWorkAndWaitingDoesNotHang) {
+// A post from another thread wakes the waiting thread, with no X connection to wake it.
+TEST(X11NoDisplay, PostsFromAnotherThreadWakeTheWait) {
   setenv("DISPLAY", ":9999", 1);
   PostMessageA(nullptr, WM_USER, 1, 2);
-  PostQuitMessage(4);
   MSG msg;
   EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PostMessageA(nullptr, WM_USER + 1, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PostQuitMessage(4);
+  });
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
   EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
   EXPECT_EQ(msg.wParam, 4u);
-  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1) << "nothing can ever come";
-  EXPECT_FALSE(WaitMessage());
+  poster.join();
 }
 
 }  // namespace

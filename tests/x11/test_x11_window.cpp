@@ -253,9 +253,13 @@ TEST_F(X11Window, ShowingActivates) {
   MoveWindow(hwnd, 200, 200, 320, 200, TRUE);
   EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "was hidden";
   EXPECT_TRUE(IsWindowVisible(hwnd));
-  ASSERT_TRUE(waitForActivation(hwnd));
+  // As on Windows, the activation is done when ShowWindow returns.
+  EXPECT_EQ(GetForegroundWindow(), hwnd);
   const x11test::Seen* activate = x11test::lastSeen(hwnd, WM_ACTIVATE);
+  ASSERT_NE(activate, nullptr);
   EXPECT_EQ(activate->wParam, static_cast<WPARAM>(WA_ACTIVE));
+  pumpFor(100);
+  EXPECT_EQ(x11test::countSeen(hwnd, WM_ACTIVATE), 1) << "the X events repeat nothing";
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(user_, &focus, &revert);
@@ -429,22 +433,52 @@ TEST_F(X11Window, FullScreenRoundTrip) {
   EXPECT_TRUE(lastSizeIs(windowed.width, windowed.height));
 }
 
-// Needs a window manager, which alone can iconify.
-TEST_F(X11Window, MinimisingReportsSizeMinimized) {
-  if (!x11::windowManagerRunning()) GTEST_SKIP() << "needs a window manager";
+// Minimised at once, as on Windows; a window manager iconifies it, and without one it is
+// unmapped until it is shown again.
+TEST_F(X11Window, MinimisingAndRestoring) {
   HWND hwnd = createActiveWindow();
+  const ::Window xw = x11::xwindow(hwnd);
   ShowWindow(hwnd, SW_MINIMIZE);
-  ASSERT_TRUE(pumpUntil([&] {
-    const x11test::Seen* s = x11test::lastSeen(hwnd, WM_SIZE);
-    return s && s->wParam == SIZE_MINIMIZED;
-  }));
-  EXPECT_EQ(x11test::lastSeen(hwnd, WM_SIZE)->lParam, 0);
+  const x11test::Seen* size = x11test::lastSeen(hwnd, WM_SIZE);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  EXPECT_EQ(size->lParam, 0);
   EXPECT_TRUE(GetWindowLongA(hwnd, GWL_STYLE) & WS_MINIMIZE);
+  EXPECT_TRUE(IsWindowVisible(hwnd)) << "a minimised window is still a visible one";
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_TRUE(pumpUntil([&] {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(user_, xw, &attributes) && attributes.map_state != IsViewable;
+  })) << "out of sight";
+  pumpFor(100);
+  EXPECT_TRUE(GetWindowLongA(hwnd, GWL_STYLE) & WS_MINIMIZE) << "the X events agree";
+
   ShowWindow(hwnd, SW_RESTORE);
-  ASSERT_TRUE(pumpUntil([&] {
-    const x11test::Seen* s = x11test::lastSeen(hwnd, WM_SIZE);
-    return s && s->wParam == SIZE_RESTORED;
-  }));
+  size = x11test::lastSeen(hwnd, WM_SIZE);
+  EXPECT_EQ(size->wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(size->lParam, static_cast<LPARAM>(client.right | (client.bottom << 16)));
+  EXPECT_GT(client.right, 0);
+  EXPECT_FALSE(GetWindowLongA(hwnd, GWL_STYLE) & WS_MINIMIZE);
+  EXPECT_TRUE(waitForActivation(hwnd));
+}
+
+// DestroyWindow hides the window, then takes the activation away, then destroys it.
+TEST_F(X11Window, DestroyingTheActiveWindowHidesItFirst) {
+  HWND hwnd = createActiveWindow();
+  bool visibleWhenDeactivated = true;
+  x11test::procedureHook() = [&](HWND h, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_ACTIVATE && wParam == WA_INACTIVE) visibleWhenDeactivated = IsWindowVisible(h);
+    return false;
+  };
+  seen().clear();
+  DestroyWindow(hwnd);
+  std::vector<UINT> order;
+  for (const auto& s : seen()) order.push_back(s.msg);
+  EXPECT_EQ(order, (std::vector<UINT>{WM_ACTIVATE, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_FALSE(visibleWhenDeactivated);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
 }
 
 }  // namespace

@@ -157,6 +157,18 @@ class X11Test : public ::testing::Test {
     pumpUntil([] { return false; }, ms);
   }
 
+  // Waits until a message `msg` waits in the queue, taking nothing out.
+  bool waitForQueued(UINT msg, MSG& out, int timeoutMs = 3000) {
+    const DWORD deadline = x11::tickCount() + static_cast<DWORD>(timeoutMs);
+    while (!PeekMessageA(&out, nullptr, msg, msg, PM_NOREMOVE)) {
+      const int left = static_cast<int>(deadline - x11::tickCount());
+      if (left <= 0) return false;
+      XSync(user_, False);
+      x11::waitForConnection(std::min(left, 20));
+    }
+    return true;
+  }
+
   bool waitForSeen(HWND hwnd, UINT msg, int count = 1) {
     return pumpUntil([&] { return countSeen(hwnd, msg) >= count; });
   }
