@@ -9,15 +9,20 @@ else()
 endif()
 include(GoogleTest)
 
-# orlumen_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#                   [PROPERTIES <property> <value>...])
+# orlumen_add_gtest(<name> SOURCES <files...> LIBS <targets...> [PLATFORM <target>]
+#                   [LABELS <labels...>] [PROPERTIES <property> <value>...])
 # Builds one test executable into bin/ (beside Content/) and registers each of its tests with
-# CTest, with further CTest properties where given (e.g. RESOURCE_LOCK). Under cross-compilation
-# CTest runs them through the emulator (Wine).
+# CTest, with further CTest properties where given (e.g. RESOURCE_LOCK). PLATFORM names the
+# project's Win32 implementation (orlumen_platform_x11 or orlumen_platform_scripted) that the
+# framework reaches through orlumen_win32; Windows has its own. Under cross-compilation CTest
+# runs the tests through the emulator (Wine).
 function(orlumen_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PLATFORM" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  if(ARG_PLATFORM AND NOT WIN32)
+    set_target_properties(${name} PROPERTIES ORLUMEN_PLATFORM ${ARG_PLATFORM})
+  endif()
   orlumen_warnings(${name})
   add_dependencies(${name} orlumen_content)
   gtest_discover_tests(${name}

@@ -78,7 +78,8 @@ struct Queue {
   // so a message that was looked at and left in the queue does not end the next wait.
   std::atomic<bool> wakeup{false};
   int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);  // readable after a post
-  POINT cursor{};
+  // x in the low half, y in the high half; read by posts from any thread for MSG.pt.
+  std::atomic<std::uint64_t> cursor{0};
 };
 
 Queue& queue() {
@@ -240,9 +241,17 @@ bool queueHasRoom() {
   return q.sent.room() >= kRoomPerEvent && q.input.room() >= kRoomPerEvent;
 }
 
-POINT cursorPosition() { return queue().cursor; }
+POINT cursorPosition() {
+  const std::uint64_t packed = queue().cursor.load(std::memory_order_relaxed);
+  return POINT{static_cast<std::int32_t>(packed & 0xFFFFFFFFu),
+               static_cast<std::int32_t>(packed >> 32)};
+}
 
-void setCursorPosition(int x, int y) { queue().cursor = POINT{x, y}; }
+void setCursorPosition(int x, int y) {
+  const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32) |
+                               static_cast<std::uint32_t>(x);
+  queue().cursor.store(packed, std::memory_order_relaxed);
+}
 
 }  // namespace x11
 
@@ -263,7 +272,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
         (filterMin == 0 && filterMax == 0) || (filterMin <= WM_QUIT && WM_QUIT <= filterMax);
     if (q.quitPosted && quitWanted) {
       const WPARAM code = static_cast<WPARAM>(static_cast<INT_PTR>(q.quitCode));
-      *msg = MSG{nullptr, WM_QUIT, code, 0, x11::tickCount(), q.cursor};
+      *msg = MSG{nullptr, WM_QUIT, code, 0, x11::tickCount(), x11::cursorPosition()};
       if (take) q.quitPosted = false;
       return TRUE;
     }

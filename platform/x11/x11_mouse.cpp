@@ -25,7 +25,7 @@ struct RawInputState {
   QueuedMessage current;                // the WM_INPUT message taken out last
   bool haveCurrent = false;
   // Whether each source device reports absolute positions (tablets, virtual machines' pointers):
-  // 0 unknown, 1 relative, 2 absolute; with their ranges and last positions.
+  // 0 unknown, 1 relative, 2 absolute; with the ranges of their x and y axes.
   struct Device {
     int mode = 0;
     double minX = 0, maxX = 0, minY = 0, maxY = 0;

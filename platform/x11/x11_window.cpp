@@ -290,6 +290,7 @@ void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool requ
   w.height = height;
   // A fixed-size window's hints must allow the new size before the manager sees the request.
   applySizeHints(w, width, height);
+  w.configureSerial = NextRequest(display());
   XMoveResizeWindow(display(), w.xwindow, x, y, serverSize(width), serverSize(height));
   if (sized && w.drawable) {
     XResizeWindow(display(), w.drawable, serverSize(width), serverSize(height));
@@ -344,25 +345,23 @@ bool countsAsFocusIn(const XEvent& event) {
          event.xfocus.detail != NotifyDetailNone;
 }
 
+// Focus events can be stale by the time they are read: the program may have moved the focus
+// itself since (and told its windows at once). The server's present focus decides.
+bool hasServerFocus(const WindowRecord& w) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display(), &focus, &revert);
+  return focus == w.xwindow || (w.drawable && focus == w.drawable);
+}
+
 // Waits for the server (or the window manager) to give `w` the focus it was asked for.
 bool waitForFocus(const WindowRecord& w, int timeoutMs) {
-  struct Wanted {
-    ::Window window;
-    bool found;
-  } wanted{w.xwindow, false};
-  auto notice = [](Display*, XEvent* event, XPointer arg) -> Bool {
-    Wanted* x = reinterpret_cast<Wanted*>(arg);
-    if (event->xany.window == x->window && countsAsFocusIn(*event)) x->found = true;
-    return False;  // left in the queue for the event loop
-  };
   const DWORD deadline = tickCount() + static_cast<DWORD>(timeoutMs);
   for (;;) {
-    XEvent unused;
-    XCheckIfEvent(display(), &unused, notice, reinterpret_cast<XPointer>(&wanted));
-    if (wanted.found) return true;
+    if (hasServerFocus(w)) return true;
     const int left = static_cast<int>(deadline - tickCount());
     if (left <= 0) return false;
-    pollConnection(left);
+    pollConnection(left);  // the focus arrives with a FocusIn on this connection
   }
 }
 
@@ -458,6 +457,8 @@ void readWmState(WindowRecord& w) {
 
 void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
   if (event.window != w.xwindow) return;
+  // The place the program asked for last holds until the server (or manager) answers it.
+  if (event.serial < w.configureSerial) return;
   int x = event.x, y = event.y;
   // A real event of a reparented window gives the place in the manager's frame; the manager's
   // own (synthetic) event gives the place on the screen.
@@ -582,13 +583,13 @@ void handleWindowEvent(WindowRecord& w, XEvent& event) {
       if (event.xproperty.atom == atoms().WM_STATE) readWmState(w);
       break;
     case FocusIn:
-      if (countsAsFocusIn(event)) activate(w);
+      if (countsAsFocusIn(event) && hasServerFocus(w)) activate(w);
       break;
     case FocusOut:
       if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
       // Focus moving into the window's own child leaves the window active.
       if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) break;
-      deactivate(w);
+      if (!hasServerFocus(w)) deactivate(w);
       break;
     case ClientMessage:
       handleClientMessage(w, event.xclient);

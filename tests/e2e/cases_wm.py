@@ -12,7 +12,7 @@ import expect
 from case import E2ECase
 from cases_window import check_windowed_geometry
 from image import Rect
-from xsession import poll
+from xsession import die_with_harness, poll
 
 
 def frame_extents(display, wid):
@@ -40,7 +40,7 @@ class WindowManagerCases(E2ECase):
         other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "-title", title,
                                   "another window"], env=self.display.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                 start_new_session=True)
+                                 start_new_session=True, preexec_fn=die_with_harness)
 
         def close():
             if other.poll() is None:

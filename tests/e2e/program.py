@@ -11,7 +11,7 @@ import subprocess
 import time
 
 import expect
-from xsession import E2EError
+from xsession import E2EError, die_with_harness
 
 
 class ProgramUnderTest:
@@ -58,6 +58,15 @@ def e2e_wine_prefix(program=None):
     return os.path.abspath(base.rstrip("/")) + "-e2e"
 
 
+def _wineserver(program):
+    """The wineserver that belongs to the loader: beside it (/usr/lib/wine), else on PATH."""
+    beside = os.path.join(os.path.dirname(os.path.realpath(program.wine)), "wineserver")
+    found = beside if os.access(beside, os.X_OK) else shutil.which("wineserver")
+    if not found:
+        raise E2EError("no wineserver beside %s or on PATH" % program.wine)
+    return found
+
+
 def use_wine_prefix(program, display, log_path):
     """Makes the e2e prefix on first use (wineboot, about ten seconds) and points the program's
     runs at it. Parallel callers wait for the one that makes it."""
@@ -68,7 +77,7 @@ def use_wine_prefix(program, display, log_path):
         if not os.path.exists(os.path.join(prefix, "system.reg")):
             env = dict(display.env, WINEPREFIX=prefix, WINEDEBUG="-all",
                        WINEDLLOVERRIDES="mscoree,mshtml=")  # no Mono or Gecko installer dialogs
-            wineserver = os.path.join(os.path.dirname(program.wine), "wineserver")
+            wineserver = _wineserver(program)
             with open(log_path, "ab") as log:
                 try:
                     subprocess.run([program.wine, "wineboot", "-i"], env=env, stdout=log,
@@ -93,7 +102,7 @@ def end_wine_session(program):
     if program.wine_prefix is None:
         return
     env = dict(os.environ, WINEPREFIX=program.wine_prefix, WINEDEBUG="-all")
-    wineserver = os.path.join(os.path.dirname(program.wine), "wineserver")
+    wineserver = _wineserver(program)
     for flag in ("-k", "-w"):
         try:
             subprocess.run([wineserver, flag], env=env, stdout=subprocess.DEVNULL,
@@ -128,7 +137,8 @@ class Run:
             command = [program.path]
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err, start_new_session=True)
+                                            stdout=out, stderr=err, start_new_session=True,
+                                            preexec_fn=die_with_harness)
         self.started = time.monotonic()
 
     def running(self):

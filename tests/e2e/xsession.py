@@ -2,6 +2,7 @@
 geometry and properties (xdotool, xwininfo, xprop), screenshots (import), real key presses
 through XTEST (xdotool), and private X servers with or without a window manager."""
 
+import ctypes
 import os
 import random
 import re
@@ -17,6 +18,17 @@ from image import Image, Rect
 
 class E2EError(Exception):
     """The harness could not do what the case asked (a tool failed, something timed out)."""
+
+
+def die_with_harness():
+    """For preexec_fn: the child is killed when the harness ends, however it ends. A case cut
+    short by CTest's timeout must not leave an X server, a window manager or the program behind
+    (each runs in a session of its own, out of reach of a signal to the harness's group)."""
+    parent = os.getppid()
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
+    if os.getppid() != parent:  # the harness ended before the request took effect
+        os._exit(1)
 
 
 def poll(what, probe, timeout, interval=0.05):
@@ -193,7 +205,8 @@ class PrivateXServer:
                 ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
                  "+extension", "GLX", "-nolisten", "tcp", "-noreset",
                  "-displayfd", str(write_fd)],
-                pass_fds=(write_fd,), stdout=log, stderr=log, start_new_session=True)
+                pass_fds=(write_fd,), stdout=log, stderr=log, start_new_session=True,
+                preexec_fn=die_with_harness)
         finally:
             os.close(write_fd)
             log.close()
@@ -236,7 +249,8 @@ class OpenBox:
         env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home)
         with open(self._log_path, "ab") as log:
             self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
-                                            stderr=log, start_new_session=True)
+                                            stderr=log, start_new_session=True,
+                                            preexec_fn=die_with_harness)
 
         def running():
             if self.process.poll() is not None:

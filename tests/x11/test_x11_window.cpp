@@ -464,6 +464,22 @@ TEST_F(X11Window, MinimisingAndRestoring) {
   EXPECT_TRUE(waitForActivation(hwnd));
 }
 
+// The focus events of a minimisation still on their way must not undo a restore that came first
+// (a deactivated full-screen window would minimise itself again).
+TEST_F(X11Window, RestoringAtOnceIsNotUndoneByLateFocusEvents) {
+  HWND hwnd = createActiveWindow();
+  ShowWindow(hwnd, SW_MINIMIZE);
+  ShowWindow(hwnd, SW_RESTORE);
+  ASSERT_EQ(GetForegroundWindow(), hwnd);
+  const std::size_t restoredAt = seen().size();
+  pumpFor(300);
+  for (std::size_t i = restoredAt; i < seen().size(); ++i) {
+    EXPECT_FALSE(seen()[i].msg == WM_ACTIVATE && LOWORD(seen()[i].wParam) == WA_INACTIVE)
+        << "deactivated after the restore";
+  }
+  EXPECT_EQ(GetForegroundWindow(), hwnd);
+}
+
 // DestroyWindow hides the window, then takes the activation away, then destroys it.
 TEST_F(X11Window, DestroyingTheActiveWindowHidesItFirst) {
   HWND hwnd = createActiveWindow();
