@@ -136,12 +136,14 @@ class Run:
             subprocess.run(["xdotool", "windowfocus", self.window], env=self.display_env,
                            capture_output=True)
 
-    def wait_first_swap(self, timeout):
+    def wait_first_swap(self, timeout, scene=True):
+        """The first swap (with scene, the first that shows something drawn: the shim marks
+        those with the lowest bit), or None."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and self.alive():
-            times = self.swaps()
-            if times:
-                return times[0]
+            for t in self.swaps():
+                if t & 1 or not scene:
+                    return t
             time.sleep(0.003)
         return None
 
@@ -258,7 +260,7 @@ class Bench:
                         time.sleep(0.05)
                     if hwm is None:
                         hwm = run.status("VmHWM")
-                    times = [t for t in run.swaps() if begin <= t < end]
+                    times = [t & ~1 for t in run.swaps() if begin <= t < end]
                     hud_values = run.hud_fps()
                 finally:
                     run.stop()
@@ -308,23 +310,32 @@ class Bench:
 
     def first_frame_rounds(self):
         ttff = {"orlumen": [], "peer": []}
+        any_swap = {"orlumen": [], "peer": []}
         for round_index in range(-1, self.args.first_frame_rounds):
             order = ["orlumen", "peer"] if round_index % 2 == 0 else ["peer", "orlumen"]
             for kind in order:
                 run = self.start(kind)
                 try:
                     first = run.wait_first_swap(10)
+                    swaps = run.swaps()
                 finally:
                     run.stop()
                 if first is None:
                     raise RuntimeError("%s drew no frame within 10 s:\n%s" % (kind, run.stderr_tail()))
                 if round_index >= 0:
                     ttff[kind].append((first - run.start_ns) / 1e6)
-        figure = Figure("Time to first frame", "process start (runner, before fork) to the return "
-                        "of the first glXSwapBuffers (shim)", "<= 1.5 x the peer")
+                    any_swap[kind].append((swaps[0] - run.start_ns) / 1e6)
+        figure = Figure("Time to first frame", "process start (taken by the runner before the "
+                        "fork) to the return of the first glXSwapBuffers that shows a drawn frame "
+                        "(shim)", "<= 1.5 x the peer")
         figure.values = ratio_pairs(ttff["orlumen"], ttff["peer"])
-        figure.context = "orlumen %.0f ms, peer %.0f ms (medians)" % (
-            statistics.median(ttff["orlumen"]), statistics.median(ttff["peer"]))
+        figure.context = (
+            "orlumen %.0f ms, peer %.0f ms (medians). Counting any swap, as the peer's GLFW swaps "
+            "a cleared buffer inside glfwCreateWindow before the scene is loaded: orlumen %.0f ms, "
+            "peer %.0f ms, %.2f x" % (
+                statistics.median(ttff["orlumen"]), statistics.median(ttff["peer"]),
+                statistics.median(any_swap["orlumen"]), statistics.median(any_swap["peer"]),
+                statistics.median(ratio_pairs(any_swap["orlumen"], any_swap["peer"]))))
         figure.verdict = figure.median() <= 1.5
         self.figures.append(figure)
 

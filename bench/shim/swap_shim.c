@@ -1,12 +1,16 @@
 /* Counts frames outside the frame path: preloaded (LD_PRELOAD) into a program, it stands in for
  * glXSwapBuffers and records CLOCK_MONOTONIC when each real swap returns.
  *
- *   BENCH_SWAP_LOG=<file>   where the times go: little-endian 64-bit nanoseconds, one per swap.
- *                           Without it the shim only forwards.
+ *   BENCH_SWAP_LOG=<file>   where the times go: little-endian 64-bit nanoseconds, one per swap,
+ *                           with the lowest bit set when something was drawn (glDrawArrays,
+ *                           glDrawElements) since the swap before. GLFW swaps a cleared buffer
+ *                           once while it creates the window; that swap shows no scene.
+ *                           Without the variable the shim only forwards.
  *
- * Programs that link libGL reach the stand-in directly. GLFW (and Wine's X11 driver) open libGL
- * themselves and look glXSwapBuffers up with dlsym on that handle, which never sees a preloaded
- * library, so dlsym is wrapped too and hands out the stand-in for that one name.
+ * Programs that link libGL reach the stand-ins directly. GLFW (and Wine's X11 driver) open libGL
+ * themselves and look functions up with dlsym on that handle, or through glXGetProcAddress,
+ * which never sees a preloaded library, so dlsym and glXGetProcAddress hand out the stand-ins
+ * for those names too.
  *
  * The times go out in blocks: when the buffer is full, and at least every 0.2 s, so that the
  * first swap is on disk at once and a killed process loses at most the last 0.2 s. The buffer is
@@ -22,6 +26,8 @@
 #include <unistd.h>
 
 typedef void (*SwapBuffersFn)(Display*, GLXDrawable);
+typedef void (*DrawArraysFn)(GLenum, GLint, GLsizei);
+typedef void (*DrawElementsFn)(GLenum, GLsizei, GLenum, const void*);
 typedef void* (*DlsymFn)(void*, const char*);
 typedef void (*(*GetProcAddressFn)(const GLubyte*))(void);
 
@@ -30,6 +36,10 @@ static const int64_t kFlushPeriod = 200000000; /* ns */
 
 static struct {
   SwapBuffersFn realSwap;
+  DrawArraysFn realDrawArrays;
+  DrawElementsFn realDrawElements;
+  GetProcAddressFn realGetProcAddress;
+  int drawn; /* since the last swap */
   DlsymFn realDlsym;
   int fd; /* -1: not recording; 0: not opened yet */
   int count;
@@ -73,7 +83,8 @@ static void record(void) {
   }
   if (g_shim.fd < 0) return;
   const int64_t t = now();
-  g_shim.times[g_shim.count++] = t;
+  g_shim.times[g_shim.count++] = (t & ~(int64_t)1) | (g_shim.drawn ? 1 : 0);
+  g_shim.drawn = 0;
   if (g_shim.count == kCapacity || t - g_shim.lastFlush >= kFlushPeriod) {
     flush();
     g_shim.lastFlush = t;
@@ -93,31 +104,67 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
   record();
 }
 
-void* dlsym(void* handle, const char* name) {
-  void* symbol = realDlsym()(handle, name);
-  if (symbol != NULL && strcmp(name, "glXSwapBuffers") == 0) {
-    if (g_shim.realSwap == NULL && symbol != (void*)glXSwapBuffers)
-      g_shim.realSwap = (SwapBuffersFn)symbol;
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (g_shim.realDrawArrays == NULL) {
+    g_shim.realDrawArrays = (DrawArraysFn)realDlsym()(RTLD_NEXT, "glDrawArrays");
+    if (g_shim.realDrawArrays == NULL) return;
+  }
+  g_shim.realDrawArrays(mode, first, count);
+  g_shim.drawn = 1;
+}
+
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  if (g_shim.realDrawElements == NULL) {
+    g_shim.realDrawElements = (DrawElementsFn)realDlsym()(RTLD_NEXT, "glDrawElements");
+    if (g_shim.realDrawElements == NULL) return;
+  }
+  g_shim.realDrawElements(mode, count, type, indices);
+  g_shim.drawn = 1;
+}
+
+/* The stand-in for name, remembering real as what it forwards to; NULL for other names. */
+static void* standIn(const char* name, void* real) {
+  if (strcmp(name, "glXSwapBuffers") == 0) {
+    if (g_shim.realSwap == NULL && real != (void*)glXSwapBuffers)
+      g_shim.realSwap = (SwapBuffersFn)real;
     return (void*)glXSwapBuffers;
   }
-  return symbol;
-}
-
-/* Also the way a program may reach glXSwapBuffers through GLX itself. */
-static void (*getProcAddress(const char* which, const GLubyte* name))(void) {
-  GetProcAddressFn real = (GetProcAddressFn)realDlsym()(RTLD_NEXT, which);
-  if (real == NULL) return NULL;
-  if (name != NULL && strcmp((const char*)name, "glXSwapBuffers") == 0) {
-    if (g_shim.realSwap == NULL) g_shim.realSwap = (SwapBuffersFn)real(name);
-    return (void (*)(void))glXSwapBuffers;
+  if (strcmp(name, "glDrawArrays") == 0) {
+    if (g_shim.realDrawArrays == NULL && real != (void*)glDrawArrays)
+      g_shim.realDrawArrays = (DrawArraysFn)real;
+    return (void*)glDrawArrays;
   }
-  return real(name);
+  if (strcmp(name, "glDrawElements") == 0) {
+    if (g_shim.realDrawElements == NULL && real != (void*)glDrawElements)
+      g_shim.realDrawElements = (DrawElementsFn)real;
+    return (void*)glDrawElements;
+  }
+  return NULL;
 }
 
-void (*glXGetProcAddress(const GLubyte* name))(void) {
-  return getProcAddress("glXGetProcAddress", name);
+void (*glXGetProcAddressARB(const GLubyte* name))(void);
+
+void* dlsym(void* handle, const char* name) {
+  void* symbol = realDlsym()(handle, name);
+  if (symbol == NULL) return NULL;
+  if (strcmp(name, "glXGetProcAddressARB") == 0 || strcmp(name, "glXGetProcAddress") == 0) {
+    if (g_shim.realGetProcAddress == NULL && symbol != (void*)glXGetProcAddressARB)
+      g_shim.realGetProcAddress = (GetProcAddressFn)symbol;
+    return (void*)glXGetProcAddressARB;
+  }
+  void* standin = standIn(name, symbol);
+  return standin != NULL ? standin : symbol;
 }
 
 void (*glXGetProcAddressARB(const GLubyte* name))(void) {
-  return getProcAddress("glXGetProcAddressARB", name);
+  if (g_shim.realGetProcAddress == NULL) {
+    g_shim.realGetProcAddress = (GetProcAddressFn)realDlsym()(RTLD_NEXT, "glXGetProcAddressARB");
+    if (g_shim.realGetProcAddress == NULL) return NULL;
+  }
+  void (*real)(void) = g_shim.realGetProcAddress(name);
+  if (real == NULL) return NULL;
+  void* standin = standIn((const char*)name, (void*)real);
+  return standin != NULL ? (void (*)(void))standin : real;
 }
+
+void (*glXGetProcAddress(const GLubyte* name))(void) { return glXGetProcAddressARB(name); }

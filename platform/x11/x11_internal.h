@@ -112,6 +112,8 @@ struct WindowRecord {
   bool fullScreen = false;  // a caption-less pop-up covering the whole screen
   bool destroying = false;
   RECT restoreRect{};  // placement before full screen
+  // The program's last configure request: configure events from before it are stale.
+  unsigned long configureSerial = 0;
 
   // What was last told to the window manager, so unchanged hints are not sent again (each change
   // makes a manager redecorate the window).

@@ -34,18 +34,18 @@ class CubeTest : public ::testing::Test {
 
   void readBack() {
     GLint size = 0;
-    GLTestContext::proc<testgl::GetBufferParameteriv>("glGetBufferParameteriv")(
+    getProcAddress<testgl::GetBufferParameteriv>("glGetBufferParameteriv")(
         GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     m_bufferSize = size;
     if (size == static_cast<GLint>(sizeof(m_vertices))) {
-      GLTestContext::proc<testgl::GetBufferSubData>("glGetBufferSubData")(
+      getProcAddress<testgl::GetBufferSubData>("glGetBufferSubData")(
           GL_ARRAY_BUFFER, 0, sizeof(m_vertices), m_vertices);
     }
   }
 
   static GLint attribute(GLuint index, GLenum name) {
     GLint value = -1;
-    GLTestContext::proc<testgl::GetVertexAttribiv>("glGetVertexAttribiv")(index, name, &value);
+    getProcAddress<testgl::GetVertexAttribiv>("glGetVertexAttribiv")(index, name, &value);
     return value;
   }
 
@@ -152,7 +152,7 @@ TEST_F(CubeTest, RecordsTheLayoutAndLeavesArrayAndBufferBound) {
   const GLint components[3] = {3, 3, 2};
   const std::size_t offsets[3] = {0, 12, 24};
   const auto pointer =
-      GLTestContext::proc<testgl::GetVertexAttribPointerv>("glGetVertexAttribPointerv");
+      getProcAddress<testgl::GetVertexAttribPointerv>("glGetVertexAttribPointerv");
   for (int a = 0; a < 3; ++a) {
     SCOPED_TRACE(kAttributes[a]);
     const GLint location = glGetAttribLocation(m_demo.m_program, kAttributes[a]);

@@ -70,7 +70,7 @@ class DemoTest : public ::testing::Test {
   }
 
   static bool isProgram(GLuint name) {
-    return GLTestContext::proc<testgl::IsObject>("glIsProgram")(name) != GL_FALSE;
+    return getProcAddress<testgl::IsObject>("glIsProgram")(name) != GL_FALSE;
   }
 
   static ULONG_PTR s_gdiplusToken;
@@ -112,8 +112,8 @@ TEST_F(DemoTest, InitBuildsEverythingAndLeavesTheProgramInUse) {
 TEST_F(DemoTest, InitSetsTheLightAndMaterial) {
   m_demo.init(0, nullptr);
   const GLuint program = m_demo.m_program;
-  const auto getUniformfv = GLTestContext::proc<testgl::GetUniformfv>("glGetUniformfv");
-  const auto getUniformiv = GLTestContext::proc<testgl::GetUniformiv>("glGetUniformiv");
+  const auto getUniformfv = getProcAddress<testgl::GetUniformfv>("glGetUniformfv");
+  const auto getUniformiv = getProcAddress<testgl::GetUniformiv>("glGetUniformiv");
 
   GLint sampler = -1;
   getUniformiv(program, glGetUniformLocation(program, "ColorMapSampler"), &sampler);
@@ -154,8 +154,8 @@ TEST_F(DemoTest, ShutdownReleasesEverythingOnceAndToleratesRepeats) {
   EXPECT_EQ(m_demo.m_vertexBuffer, 0u);
   EXPECT_EQ(currentProgram(), 0);
   EXPECT_FALSE(isProgram(program));
-  EXPECT_FALSE(GLTestContext::proc<testgl::IsObject>("glIsVertexArray")(vertexArray));
-  EXPECT_FALSE(GLTestContext::proc<testgl::IsObject>("glIsBuffer")(vertexBuffer));
+  EXPECT_FALSE(getProcAddress<testgl::IsObject>("glIsVertexArray")(vertexArray));
+  EXPECT_FALSE(getProcAddress<testgl::IsObject>("glIsBuffer")(vertexBuffer));
   // The texture belongs to the framework's list; context teardown deletes it.
   EXPECT_EQ(m_demo.m_texture, texture);
   EXPECT_TRUE(glIsTexture(texture->textureName));

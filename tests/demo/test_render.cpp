@@ -110,7 +110,7 @@ TEST_F(RenderTest, HandsTheProgramTheTransformsItBuilt) {
   perspective(projection, 90.0f, 4.0f / 3.0f, 1.0f, 20.0f);
   EXPECT_EQ(std::memcmp(m_demo.m_projectionMatrix.m, projection.m, sizeof(projection.m)), 0);
 
-  const auto getUniformfv = GLTestContext::proc<testgl::GetUniformfv>("glGetUniformfv");
+  const auto getUniformfv = getProcAddress<testgl::GetUniformfv>("glGetUniformfv");
   struct Case {
     const char* name;
     const float* value;

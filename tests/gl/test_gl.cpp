@@ -236,10 +236,10 @@ TEST_P(GLEntryPointTest, EveryEntryPointReachesItsDriverFunction) {
   glDeleteShader(vertexShader);
   glDeleteShader(fragmentShader);
   glDeleteTextures(1, &texture);
-  EXPECT_FALSE(GLTestContext::proc<testgl::IsObject>("glIsBuffer")(buffer));
-  EXPECT_FALSE(GLTestContext::proc<testgl::IsObject>("glIsVertexArray")(vertexArray));
-  EXPECT_FALSE(GLTestContext::proc<testgl::IsObject>("glIsProgram")(program));
-  EXPECT_FALSE(GLTestContext::proc<testgl::IsObject>("glIsShader")(vertexShader));
+  EXPECT_FALSE(getProcAddress<testgl::IsObject>("glIsBuffer")(buffer));
+  EXPECT_FALSE(getProcAddress<testgl::IsObject>("glIsVertexArray")(vertexArray));
+  EXPECT_FALSE(getProcAddress<testgl::IsObject>("glIsProgram")(program));
+  EXPECT_FALSE(getProcAddress<testgl::IsObject>("glIsShader")(vertexShader));
 }
 
 // Run in one process, the later kinds reuse the pointers looked up under the first context.

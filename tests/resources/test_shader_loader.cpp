@@ -139,7 +139,7 @@ TEST_P(ShaderLoaderTest, SuccessLeavesShadersFlaggedForDeletionAndBothLogsUntouc
   EXPECT_EQ(linked, GL_TRUE);
   GLuint shaders[2] = {0, 0};
   GLsizei count = 0;
-  GLTestContext::proc<testgl::GetAttachedShaders>("glGetAttachedShaders")(program, 2, &count,
+  getProcAddress<testgl::GetAttachedShaders>("glGetAttachedShaders")(program, 2, &count,
                                                                           shaders);
   ASSERT_EQ(count, 2);
   for (const GLuint shader : shaders) {
@@ -233,7 +233,7 @@ TEST(CreateShaderFromFileTest, PassesTheFileBytesUnchangedUpToAZeroByte) {
   EXPECT_EQ(length, static_cast<GLint>(text.size() + 1));  // with the terminating null
   std::string source(text.size() + 16, '\0');
   GLsizei written = 0;
-  GLTestContext::proc<testgl::GetShaderSource>("glGetShaderSource")(
+  getProcAddress<testgl::GetShaderSource>("glGetShaderSource")(
       shader, static_cast<GLsizei>(source.size()), &written, &source[0]);
   source.resize(static_cast<std::size_t>(written));
   EXPECT_EQ(source, text);

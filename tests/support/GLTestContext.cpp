@@ -1,15 +1,8 @@
 #include "tests/support/GLTestContext.h"
 
+#include "gl/GLContextAttributes.h"
+
 namespace {
-
-const char kWindowClass[] = "OrlumenGLTestWindow";
-
-constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
-constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
-constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
-constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
-constexpr int WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB = 0x0002;
-constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
 
 typedef HGLRC(WINAPI* CreateContextAttribs)(HDC hdc, HGLRC share, const int* attributes);
 
@@ -27,66 +20,26 @@ const char* toString(GLContextKind kind) {
   return "?";
 }
 
-GLTestContext::GLTestContext(GLContextKind kind, int width, int height) {
-  const HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_OWNDC;
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kWindowClass;
-  RegisterClassExA(&windowClass);  // already registered by an earlier fixture: fine
-
-  m_hWnd = CreateWindowExA(0, kWindowClass, "Orlumen test", WS_OVERLAPPEDWINDOW, 0, 0, width,
-                           height, nullptr, nullptr, instance, nullptr);
-  if (m_hWnd == nullptr) {
+GLTestContext::GLTestContext(GLContextKind kind) : m_window("OrlumenGLTestWindow") {
+  if (m_window.hwnd == nullptr) {
     m_error = "CreateWindowExA failed";
     return;
   }
-  m_hDC = GetDC(m_hWnd);
-
-  PIXELFORMATDESCRIPTOR pfd = {};
-  pfd.nSize = sizeof(pfd);
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cColorBits = 32;
-  pfd.cDepthBits = 24;
-  pfd.cStencilBits = 8;
-  pfd.iLayerType = PFD_MAIN_PLANE;
-  const int format = ChoosePixelFormat(m_hDC, &pfd);
-  if (format == 0 || !SetPixelFormat(m_hDC, format, &pfd)) {
+  if (!m_window.setOrdinaryPixelFormat()) {
     m_error = "no pixel format";
     return;
   }
-
-  const HGLRC legacy = wglCreateContext(m_hDC);
-  if (legacy == nullptr || !wglMakeCurrent(m_hDC, legacy)) {
+  // wglCreateContextAttribsARB is handed out only under a current context.
+  if (!m_window.makeLegacyContextCurrent()) {
     m_error = "wglCreateContext failed";
     return;
   }
-  const CreateContextAttribs create = proc<CreateContextAttribs>("wglCreateContextAttribsARB");
-
-  int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
-                      3,
-                      WGL_CONTEXT_MINOR_VERSION_ARB,
-                      2,
-                      WGL_CONTEXT_FLAGS_ARB,
-                      WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
-                      WGL_CONTEXT_PROFILE_MASK_ARB,
-                      WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
-                      0};
-  if (kind != GLContextKind::Core32) {
-    attributes[3] = kind == GLContextKind::ForwardCompatible31 ? 1 : 0;
-    attributes[6] = 0;  // no profile
-  }
-  if (create != nullptr) m_hRC = create(m_hDC, nullptr, attributes);
-  wglMakeCurrent(nullptr, nullptr);
-  wglDeleteContext(legacy);
-  if (m_hRC == nullptr || !wglMakeCurrent(m_hDC, m_hRC)) {
+  const auto create = getProcAddress<CreateContextAttribs>("wglCreateContextAttribsARB");
+  if (create != nullptr)
+    m_hRC = create(m_window.dc, nullptr, kGLContextAttributeLists[static_cast<int>(kind)]);
+  m_window.deleteContext();
+  if (m_hRC == nullptr || !wglMakeCurrent(m_window.dc, m_hRC))
     m_error = std::string("no OpenGL context of kind ") + toString(kind);
-    return;
-  }
 }
 
 GLTestContext::~GLTestContext() {
@@ -94,18 +47,16 @@ GLTestContext::~GLTestContext() {
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(m_hRC);
   }
-  if (m_hDC != nullptr) ReleaseDC(m_hWnd, m_hDC);
-  if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
 }
 
 OffscreenTarget::OffscreenTarget(int width, int height) {
-  const auto genFramebuffers = GLTestContext::proc<testgl::GenObjects>("glGenFramebuffers");
-  const auto bindFramebuffer = GLTestContext::proc<testgl::BindObject>("glBindFramebuffer");
-  const auto genRenderbuffers = GLTestContext::proc<testgl::GenObjects>("glGenRenderbuffers");
-  const auto bindRenderbuffer = GLTestContext::proc<testgl::BindObject>("glBindRenderbuffer");
-  const auto storage = GLTestContext::proc<testgl::RenderbufferStorage>("glRenderbufferStorage");
+  const auto genFramebuffers = getProcAddress<testgl::GenObjects>("glGenFramebuffers");
+  const auto bindFramebuffer = getProcAddress<testgl::BindObject>("glBindFramebuffer");
+  const auto genRenderbuffers = getProcAddress<testgl::GenObjects>("glGenRenderbuffers");
+  const auto bindRenderbuffer = getProcAddress<testgl::BindObject>("glBindRenderbuffer");
+  const auto storage = getProcAddress<testgl::RenderbufferStorage>("glRenderbufferStorage");
   const auto attach =
-      GLTestContext::proc<testgl::FramebufferRenderbuffer>("glFramebufferRenderbuffer");
+      getProcAddress<testgl::FramebufferRenderbuffer>("glFramebufferRenderbuffer");
 
   genFramebuffers(1, &m_framebuffer);
   bindFramebuffer(testgl::FRAMEBUFFER, m_framebuffer);
@@ -121,13 +72,13 @@ OffscreenTarget::OffscreenTarget(int width, int height) {
 }
 
 OffscreenTarget::~OffscreenTarget() {
-  GLTestContext::proc<testgl::BindObject>("glBindFramebuffer")(testgl::FRAMEBUFFER, 0);
-  GLTestContext::proc<testgl::DeleteObjects>("glDeleteFramebuffers")(1, &m_framebuffer);
-  GLTestContext::proc<testgl::DeleteObjects>("glDeleteRenderbuffers")(2, m_renderbuffers);
+  getProcAddress<testgl::BindObject>("glBindFramebuffer")(testgl::FRAMEBUFFER, 0);
+  getProcAddress<testgl::DeleteObjects>("glDeleteFramebuffers")(1, &m_framebuffer);
+  getProcAddress<testgl::DeleteObjects>("glDeleteRenderbuffers")(2, m_renderbuffers);
 }
 
 bool OffscreenTarget::complete() const {
-  return GLTestContext::proc<testgl::CheckFramebufferStatus>("glCheckFramebufferStatus")(
+  return getProcAddress<testgl::CheckFramebufferStatus>("glCheckFramebufferStatus")(
              testgl::FRAMEBUFFER) == testgl::FRAMEBUFFER_COMPLETE;
 }
 

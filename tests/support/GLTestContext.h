@@ -6,9 +6,11 @@
 #include <ostream>
 #include <string>
 
+#include "gl/EntryPoint.h"
 #include "gl/gl.h"
+#include "tests/support/TestWindow.h"
 
-// The attribute lists the framework tries, strongest first.
+// The attribute lists the framework tries (kGLContextAttributeLists), strongest first.
 enum class GLContextKind { Core32, ForwardCompatible31, ForwardCompatible30 };
 const char* toString(GLContextKind kind);
 inline std::ostream& operator<<(std::ostream& out, GLContextKind kind) {
@@ -17,8 +19,7 @@ inline std::ostream& operator<<(std::ostream& out, GLContextKind kind) {
 
 class GLTestContext {
  public:
-  explicit GLTestContext(GLContextKind kind = GLContextKind::Core32, int width = 64,
-                         int height = 64);
+  explicit GLTestContext(GLContextKind kind = GLContextKind::Core32);
   ~GLTestContext();
 
   GLTestContext(const GLTestContext&) = delete;
@@ -26,18 +27,9 @@ class GLTestContext {
 
   // Empty when the context is current; otherwise what failed.
   const std::string& error() const { return m_error; }
-  HWND window() const { return m_hWnd; }
-
-  // An entry point by name; null when the driver has none.
-  template <typename Function>
-  static Function proc(const char* name) {
-    // Through void (*)(): casting PROC straight to another function type draws a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
-  }
 
  private:
-  HWND m_hWnd = nullptr;
-  HDC m_hDC = nullptr;
+  TestWindow m_window;
   HGLRC m_hRC = nullptr;
   std::string m_error;
 };

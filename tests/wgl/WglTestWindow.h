@@ -1,10 +1,13 @@
-// A window of the X11 platform with its device context, for the WGL tests; and what they share.
+// What the WGL tests share: the names and values they ask with, and a fixture that needs the X
+// server.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "gl/EntryPoint.h"
 #include "platform/win32.h"
 #include "platform/x11/x11_internal.h"
+#include "tests/support/TestWindow.h"
 
 namespace wgltest {
 
@@ -47,52 +50,6 @@ typedef BOOL(WINAPI* ChoosePixelFormatARB)(HDC hdc, const int* attribIList,
 typedef BOOL(WINAPI* GetPixelFormatAttribivARB)(HDC hdc, int format, int layer, UINT count,
                                                 const int* attributes, int* values);
 typedef const char*(WINAPI* GetExtensionsStringARB)(HDC hdc);
-
-template <typename Function>
-Function proc(const char* name) {
-  // Through void (*)(): casting PROC straight to another function type draws a warning.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
-}
-
-// A borderless window, so that its client area is the size asked for.
-class TestWindow {
- public:
-  explicit TestWindow(int width = 64, int height = 48) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "OrlumenWglTestWindow";
-    RegisterClassExA(&windowClass);  // registered by an earlier window: fine
-    hwnd = CreateWindowExA(0, windowClass.lpszClassName, "Orlumen WGL test", WS_POPUP, 0, 0, width,
-                           height, nullptr, nullptr, windowClass.hInstance, nullptr);
-    if (hwnd != nullptr) dc = GetDC(hwnd);
-  }
-  ~TestWindow() {
-    if (dc != nullptr) ReleaseDC(hwnd, dc);
-    if (hwnd != nullptr) DestroyWindow(hwnd);
-  }
-  TestWindow(const TestWindow&) = delete;
-  TestWindow& operator=(const TestWindow&) = delete;
-
-  // The descriptor most programs ask with: double-buffered 24-bit colour, 24-bit depth, 8-bit
-  // stencil.
-  bool setOrdinaryPixelFormat() {
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 24;
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 8;
-    return SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd) == TRUE;
-  }
-
-  HWND hwnd = nullptr;
-  HDC dc = nullptr;
-};
 
 // Tests that need the X server: skipped without one.
 class WglTest : public ::testing::Test {
