@@ -43,9 +43,8 @@ void setAttribute(GLuint program, const char* name, GLint components, std::size_
   glEnableVertexAttribArray(static_cast<GLuint>(glGetAttribLocation(program, name)));
 }
 
-// Each face: its normal and its corners c0..c3, counter-clockwise seen from outside from the
-// bottom-left. For +Y the top edge is the one at z = -0.5, for -Y the one at z = 0.5, for the
-// sides the one at y = 0.5.
+// Each face: its normal and its corners c0..c3 in the order addCubeFace takes them. For +Y the
+// top edge is the one at z = -0.5, for -Y the one at z = 0.5, for the sides the one at y = 0.5.
 struct CubeFace {
   float normal[3];
   float corners[4][3];

@@ -6,6 +6,7 @@
 
 #include "gl/DummyGLWindow.h"
 #include "gl/EntryPoint.h"
+#include "gl/MultisampleAttributes.h"
 
 // A missing entry point must end the process in every build type.
 #undef NDEBUG
@@ -45,41 +46,12 @@ bool choosePixelFormat(const int* attributes, int& pixelFormat) {
 }
 
 bool chooseCoverageMode(const CoverageMode& mode, int& pixelFormat) {
-  const int attributes[] = {WGL_SAMPLE_BUFFERS_ARB,
-                            1,
-                            WGL_COLOR_SAMPLES_NV,
-                            mode.colorSamples,
-                            WGL_COVERAGE_SAMPLES_NV,
-                            mode.coverageSamples,
-                            WGL_DOUBLE_BUFFER_ARB,
-                            1,
-                            0,
-                            0};
-  return choosePixelFormat(attributes, pixelFormat);
+  return choosePixelFormat(
+      coverageSamplingAttributes(mode.colorSamples, mode.coverageSamples).data(), pixelFormat);
 }
 
 bool chooseMSAAPixelFormat(int samples, int& pixelFormat) {
-  const int attributes[] = {WGL_DRAW_TO_WINDOW_ARB,
-                            1,
-                            WGL_ACCELERATION_ARB,
-                            WGL_FULL_ACCELERATION_ARB,
-                            WGL_COLOR_BITS_ARB,
-                            24,
-                            WGL_ALPHA_BITS_ARB,
-                            8,
-                            WGL_DEPTH_BITS_ARB,
-                            24,
-                            WGL_STENCIL_BITS_ARB,
-                            8,
-                            WGL_DOUBLE_BUFFER_ARB,
-                            1,
-                            WGL_SAMPLE_BUFFERS_ARB,
-                            1,
-                            WGL_SAMPLES_ARB,
-                            samples,
-                            0,
-                            0};
-  return choosePixelFormat(attributes, pixelFormat);
+  return choosePixelFormat(multisampleAttributes(samples).data(), pixelFormat);
 }
 
 void chooseBestCSAAPixelFormat(int& pixelFormat) {

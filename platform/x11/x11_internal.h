@@ -112,8 +112,14 @@ struct WindowRecord {
   bool fullScreen = false;  // a caption-less pop-up covering the whole screen
   bool destroying = false;
   RECT restoreRect{};  // placement before full screen
-  // The program's last configure request: configure events from before it are stale.
+  // The program's last configure request: configure events from before it are stale, and those
+  // after it that tell of another place are passing states until the request is answered or
+  // `pendingUntil` (tickCount) has passed. The server's last word is kept for then.
   unsigned long configureSerial = 0;
+  RECT pendingRect{};
+  DWORD pendingUntil = 0;  // 0: nothing pending
+  bool serverKnown = false;
+  int serverX = 0, serverY = 0, serverWidth = 0, serverHeight = 0;
 
   // What was last told to the window manager, so unchanged hints are not sent again (each change
   // makes a manager redecorate the window).
@@ -137,6 +143,8 @@ LRESULT sendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // X events about a window's structure, focus and properties, and client messages.
 void handleWindowEvent(WindowRecord& window, XEvent& event);
+// Takes the server's word for placements the window manager left unanswered (see pendingUntil).
+void settlePlacements();
 
 // ---- The message queue (x11_messages.cpp) ------------------------------------------------------
 

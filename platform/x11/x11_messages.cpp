@@ -188,6 +188,7 @@ void pumpEvents() {
     XNextEvent(d, &event);
     translate(d, event);
   }
+  settlePlacements();
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 // AdjustWindowRectEx leaves a rectangle as it is, GetWindowRect is the client area on the
 // screen, and MoveWindow/SetWindowPos place the client area. The size hints ask the manager for
 // static gravity, so that the client lands exactly where it was asked to with or without a frame
-// around it, and GetWindowRect and SetWindowPos round-trip exactly.
+// around it, and GetWindowRect and SetWindowPos round-trip exactly. While a placement the
+// program asked for is on its way, the places a manager passes through are not reported.
+//
+// Activation is synchronous, as on Windows: ShowWindow, SetWindowPos with SWP_SHOWWINDOW and
+// SetForegroundWindow wait (briefly) for the server's focus and send WM_ACTIVATE before they
+// return; hiding and minimising deactivate at once. Focus events read later are checked against
+// the server's present focus, so stale ones change nothing.
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
@@ -41,6 +47,10 @@ constexpr long kDecorMaximize = 1L << 6;
 constexpr long kNetWmStateRemove = 0;
 constexpr long kNetWmStateAdd = 1;
 constexpr long kSourceApplication = 1;
+
+// How long a window manager has to carry out a placement before the places it reports count as
+// its own decision.
+constexpr DWORD kPlacementAnswerMs = 1000;
 
 struct State {
   std::vector<std::unique_ptr<WindowClass>> classes;
@@ -291,6 +301,10 @@ void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool requ
   // A fixed-size window's hints must allow the new size before the manager sees the request.
   applySizeHints(w, width, height);
   w.configureSerial = NextRequest(display());
+  w.serverKnown = false;
+  w.pendingRect = RECT{x, y, x + width, y + height};
+  w.pendingUntil = tickCount() + kPlacementAnswerMs;
+  if (!w.pendingUntil) w.pendingUntil = 1;  // 0 means nothing pending
   XMoveResizeWindow(display(), w.xwindow, x, y, serverSize(width), serverSize(height));
   if (sized && w.drawable) {
     XResizeWindow(display(), w.drawable, serverSize(width), serverSize(height));
@@ -455,9 +469,25 @@ void readWmState(WindowRecord& w) {
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
 }
 
+// What the server says of the window's place becomes the program's, as a user's drag would.
+void takeServerPlacement(WindowRecord& w) {
+  if (!w.serverKnown) return;
+  if (w.serverWidth != serverSize(w.width) || w.serverHeight != serverSize(w.height)) {
+    w.width = w.serverWidth;
+    w.height = w.serverHeight;
+    if (w.drawable) XResizeWindow(display(), w.drawable, w.width, w.height);
+    enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
+  }
+  if (w.serverX != w.x || w.serverY != w.y) {
+    w.x = w.serverX;
+    w.y = w.serverY;
+    enqueue(QueueKind::Sent, notification(w.hwnd, WM_MOVE, 0, packPoint(w.x, w.y)));
+  }
+}
+
 void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
   if (event.window != w.xwindow) return;
-  // The place the program asked for last holds until the server (or manager) answers it.
+  // Events from before the program's last request tell of places it has since left.
   if (event.serial < w.configureSerial) return;
   int x = event.x, y = event.y;
   // A real event of a reparented window gives the place in the manager's frame; the manager's
@@ -466,17 +496,19 @@ void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
     ::Window child = 0;
     XTranslateCoordinates(display(), w.xwindow, root(), 0, 0, &x, &y, &child);
   }
-  if (event.width != serverSize(w.width) || event.height != serverSize(w.height)) {
-    w.width = event.width;
-    w.height = event.height;
-    if (w.drawable) XResizeWindow(display(), w.drawable, w.width, w.height);
-    enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
+  w.serverKnown = true;
+  w.serverX = x, w.serverY = y, w.serverWidth = event.width, w.serverHeight = event.height;
+  if (w.pendingUntil) {
+    const RECT& p = w.pendingRect;
+    const bool answered = x == p.left && y == p.top &&
+                          event.width == serverSize(p.right - p.left) &&
+                          event.height == serverSize(p.bottom - p.top);
+    // A manager may pass through other places on its way to the one asked for (leaving full
+    // screen, for one); those are not the window's, as they are not on Windows.
+    if (!answered && static_cast<int>(w.pendingUntil - tickCount()) > 0) return;
+    w.pendingUntil = 0;
   }
-  if (x != w.x || y != w.y) {
-    w.x = x;
-    w.y = y;
-    enqueue(QueueKind::Sent, notification(w.hwnd, WM_MOVE, 0, packPoint(x, y)));
-  }
+  takeServerPlacement(w);
 }
 
 void activate(WindowRecord& w) {
@@ -533,6 +565,14 @@ void destroyRecord(WindowRecord& w) {
 }  // namespace
 
 // ---- Shared with the other files of the platform ------------------------------------------------
+
+void settlePlacements() {
+  for (auto& w : state().windows) {
+    if (!w->pendingUntil || static_cast<int>(w->pendingUntil - tickCount()) > 0) continue;
+    w->pendingUntil = 0;
+    takeServerPlacement(*w);
+  }
+}
 
 WindowRecord* findWindow(HWND hwnd) {
   if (!hwnd) return nullptr;

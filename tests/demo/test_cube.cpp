@@ -34,8 +34,8 @@ class CubeTest : public ::testing::Test {
 
   void readBack() {
     GLint size = 0;
-    getProcAddress<testgl::GetBufferParameteriv>("glGetBufferParameteriv")(
-        GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    getProcAddress<testgl::GetBufferParameteriv>("glGetBufferParameteriv")(GL_ARRAY_BUFFER,
+                                                                           GL_BUFFER_SIZE, &size);
     m_bufferSize = size;
     if (size == static_cast<GLint>(sizeof(m_vertices))) {
       getProcAddress<testgl::GetBufferSubData>("glGetBufferSubData")(
@@ -151,8 +151,7 @@ TEST_F(CubeTest, RecordsTheLayoutAndLeavesArrayAndBufferBound) {
 
   const GLint components[3] = {3, 3, 2};
   const std::size_t offsets[3] = {0, 12, 24};
-  const auto pointer =
-      getProcAddress<testgl::GetVertexAttribPointerv>("glGetVertexAttribPointerv");
+  const auto pointer = getProcAddress<testgl::GetVertexAttribPointerv>("glGetVertexAttribPointerv");
   for (int a = 0; a < 3; ++a) {
     SCOPED_TRACE(kAttributes[a]);
     const GLint location = glGetAttribLocation(m_demo.m_program, kAttributes[a]);

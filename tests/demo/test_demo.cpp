@@ -10,6 +10,7 @@
 #include "resources/Texture2D.h"
 #include "tests/demo/DemoHost.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/GdiplusSession.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ const char kFragmentPath[] = "Content/Shaders/phong_dir.frag";
 
 class DemoTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    GdiplusStartupInput input;
-    GdiplusStartup(&s_gdiplusToken, &input, nullptr);
-  }
-  static void TearDownTestSuite() { GdiplusShutdown(s_gdiplusToken); }
-
   void SetUp() override { ASSERT_EQ(m_context.error(), ""); }
   void TearDown() override {
     if (!m_sceneDirectory.empty()) {
@@ -73,14 +68,12 @@ class DemoTest : public ::testing::Test {
     return getProcAddress<testgl::IsObject>("glIsProgram")(name) != GL_FALSE;
   }
 
-  static ULONG_PTR s_gdiplusToken;
+  GdiplusSession m_gdiplus;
   GLTestContext m_context;
   DemoHost m_demo;
   std::filesystem::path m_previousDirectory;
   std::filesystem::path m_sceneDirectory;
 };
-
-ULONG_PTR DemoTest::s_gdiplusToken = 0;
 
 const char kBrokenShader[] = "#version 130\nvoid main() { this is not GLSL; }\n";
 

@@ -10,6 +10,7 @@
 #include "resources/Texture2D.h"
 #include "tests/demo/DemoHost.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/GdiplusSession.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ struct Rgba {
 
 class RenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    GdiplusStartupInput input;
-    GdiplusStartup(&s_gdiplusToken, &input, nullptr);
-  }
-  static void TearDownTestSuite() { GdiplusShutdown(s_gdiplusToken); }
-
   void SetUp() override {
     ASSERT_EQ(m_context.error(), "");
     ASSERT_TRUE(m_target.complete());
@@ -73,13 +68,11 @@ class RenderTest : public ::testing::Test {
     return e;
   }
 
-  static ULONG_PTR s_gdiplusToken;
+  GdiplusSession m_gdiplus;
   GLTestContext m_context;
   OffscreenTarget m_target{kWidth, kHeight};
   DemoHost m_demo;
 };
-
-ULONG_PTR RenderTest::s_gdiplusToken = 0;
 
 TEST_F(RenderTest, LeavesDepthAndCullingOnAndNothingBound) {
   m_demo.render();

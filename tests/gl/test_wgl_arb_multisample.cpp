@@ -6,6 +6,7 @@
 #include "gl/WGL_ARB_multisample.h"
 #include "gl/gl.h"
 #include "tests/support/ExposedApplication.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -32,49 +33,15 @@ TEST(ExtensionListed, FindsSubstringsWhereTheSetWantsWholeTokens) {
   EXPECT_TRUE(isExtensionListed("GL_ARB_vertex_buffer_object"));
 }
 
-// A plain window to try a chosen format on: its legacy context reports the samples.
-class FormatProbe {
- public:
-  FormatProbe() {
-    WNDCLASSEXA wc = WNDCLASSEXA();
-    wc.cbSize = sizeof(WNDCLASSEXA);
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(NULL);
-    wc.lpszClassName = "OrlumenFormatProbe";
-    RegisterClassExA(&wc);
-    m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, NULL, NULL,
-                             wc.hInstance, NULL);
-    m_hDC = GetDC(m_hWnd);
-  }
-  ~FormatProbe() {
-    if (m_hRC) {
-      wglMakeCurrent(m_hDC, NULL);
-      wglDeleteContext(m_hRC);
-    }
-    ReleaseDC(m_hWnd, m_hDC);
-    DestroyWindow(m_hWnd);
-    UnregisterClassA("OrlumenFormatProbe", GetModuleHandleA(NULL));
-  }
-
-  // The sample count of a context on the format, or -1 when it cannot be used.
-  int samples(int pixelFormat) {
-    PIXELFORMATDESCRIPTOR pfd = PIXELFORMATDESCRIPTOR();
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    if (!SetPixelFormat(m_hDC, pixelFormat, &pfd)) return -1;
-    m_hRC = wglCreateContext(m_hDC);
-    if (!m_hRC || !wglMakeCurrent(m_hDC, m_hRC)) return -1;
-    GLint value = -1;
-    glGetIntegerv(GL_SAMPLES, &value);
-    return value;
-  }
-
- private:
-  HWND m_hWnd = NULL;
-  HDC m_hDC = NULL;
-  HGLRC m_hRC = NULL;
-};
+// The sample count of a context on a window of the chosen format, or -1 when the format cannot
+// be used.
+int samplesOf(int pixelFormat) {
+  TestWindow probe;
+  if (!probe.setPixelFormat(pixelFormat) || !probe.makeLegacyContextCurrent()) return -1;
+  GLint value = -1;
+  glGetIntegerv(GL_SAMPLES, &value);
+  return value;
+}
 
 void expectDummyGone() {
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
@@ -88,8 +55,7 @@ TEST(MultisamplePixelFormat, BestAvailableIsTheFourSampleFormat) {
   chooseBestMultisamplePixelFormat(pixelFormat);
   expectDummyGone();
   ASSERT_GT(pixelFormat, 0);
-  FormatProbe probe;
-  EXPECT_EQ(probe.samples(pixelFormat), 4);
+  EXPECT_EQ(samplesOf(pixelFormat), 4);
 }
 
 struct RequestCase {
@@ -108,8 +74,7 @@ TEST_P(MultisampleRequestTest, AsksForExactlyTheRequestedCount) {
     EXPECT_EQ(pixelFormat, 0);
   } else {
     ASSERT_GT(pixelFormat, 0);
-    FormatProbe probe;
-    EXPECT_EQ(probe.samples(pixelFormat), GetParam().foundSamples);
+    EXPECT_EQ(samplesOf(pixelFormat), GetParam().foundSamples);
   }
 }
 

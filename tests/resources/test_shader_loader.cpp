@@ -139,8 +139,7 @@ TEST_P(ShaderLoaderTest, SuccessLeavesShadersFlaggedForDeletionAndBothLogsUntouc
   EXPECT_EQ(linked, GL_TRUE);
   GLuint shaders[2] = {0, 0};
   GLsizei count = 0;
-  getProcAddress<testgl::GetAttachedShaders>("glGetAttachedShaders")(program, 2, &count,
-                                                                          shaders);
+  getProcAddress<testgl::GetAttachedShaders>("glGetAttachedShaders")(program, 2, &count, shaders);
   ASSERT_EQ(count, 2);
   for (const GLuint shader : shaders) {
     GLint flagged = 0;

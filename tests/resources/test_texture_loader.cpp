@@ -11,6 +11,7 @@
 #include "resources/Texture2D.h"
 #include "resources/TextureLoader.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/GdiplusSession.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ const char kFloorTile[] = "Content/Textures/classic_floor_tile_diffuse.jpg";
 
 class TextureLoaderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    GdiplusStartupInput input;
-    GdiplusStartup(&s_gdiplusToken, &input, nullptr);
-  }
-  static void TearDownTestSuite() { GdiplusShutdown(s_gdiplusToken); }
-
   void SetUp() override { ASSERT_EQ(m_context.error(), ""); }
 
   static GLint levelParameter(int level, GLenum name) {
@@ -48,12 +43,10 @@ class TextureLoaderTest : public ::testing::Test {
     return value;
   }
 
-  static ULONG_PTR s_gdiplusToken;
+  GdiplusSession m_gdiplus;
   GLTestContext m_context;
   TextureHost m_host;
 };
-
-ULONG_PTR TextureLoaderTest::s_gdiplusToken = 0;
 
 TEST_F(TextureLoaderTest, DecodesBottomRowFirstAsBlueGreenRedAlpha) {
   Texture2D* texture = m_host.loadTexture(kPng3x2);

@@ -12,6 +12,7 @@
 
 #include "platform/scripted/script.h"
 #include "tests/support/ExposedApplication.h"
+#include "tests/support/TestWindow.h"
 
 // Each test starts from the default script with nothing created.
 class ScriptedTest : public ::testing::Test {
@@ -83,34 +84,11 @@ inline std::vector<std::string> traceFrom(const std::string& start,
   return texts;
 }
 
-// A plain window with a pixel format and a legacy context made current on it, without the
-// framework's help; the GL entry points can then be looked up.
-struct CurrentContext {
-  HWND hwnd = NULL;
-  HDC hdc = NULL;
-  HGLRC context = NULL;
-
-  CurrentContext() {
-    WNDCLASSEXA windowClass = WNDCLASSEXA();
-    windowClass.cbSize = sizeof(WNDCLASSEXA);
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(NULL);
-    windowClass.lpszClassName = "ScriptedTestWindow";
-    RegisterClassExA(&windowClass);
-    hwnd = CreateWindowExA(0, "ScriptedTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, NULL,
-                           NULL, windowClass.hInstance, NULL);
-    hdc = GetDC(hwnd);
-    PIXELFORMATDESCRIPTOR pfd = PIXELFORMATDESCRIPTOR();
-    pfd.nSize = sizeof(pfd);
-    SetPixelFormat(hdc, 1, &pfd);
-    makeNew();
-  }
-
-  // Deletes the context and makes a new one current in its place.
-  void makeNew() {
-    if (context) wglDeleteContext(context);
-    context = wglCreateContext(hdc);
-    wglMakeCurrent(hdc, context);
+// A window on the script's first pixel format with a legacy context current on it, made without
+// the framework's help; the GL entry points can then be looked up.
+struct CurrentContext : TestWindow {
+  CurrentContext() : TestWindow(64, 64, "ScriptedTestWindow") {
+    setPixelFormat(1);
+    makeLegacyContextCurrent();
   }
 };

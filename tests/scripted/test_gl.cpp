@@ -256,7 +256,7 @@ TEST_F(GLTest, ResultsComeBackUnchanged) {
 TEST_F(GLTest, APointerOutlivesTheContextItWasLoadedUnder) {
   CurrentContext context;
   glBindVertexArray(1);
-  context.makeNew();
+  context.makeLegacyContextCurrent();
   glBindVertexArray(2);
   EXPECT_THAT(script::trace({"wglGetProcAddress", "glBindVertexArray", "wglDeleteContext"}),
               ElementsAre("wglGetProcAddress(glBindVertexArray) -> found", "glBindVertexArray(1)",

@@ -1,5 +1,7 @@
 // wglCreateContextAttribsARB on the scripted platform: the temporary legacy context it makes when
 // none is current, its use of a current one, and the assertion for a driver without it.
+#include <optional>
+
 #include "gl/WGL_ARB_create_context.h"
 #include "tests/scripted/ScriptedTest.h"
 
@@ -18,23 +20,22 @@ const int kCore32[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
 
 class CreateContextTest : public FrameworkTest {
  protected:
-  // A second window on the same pixel format as the current context's.
+  // A second window, on the given pixel format.
   HDC secondWindow(int pixelFormat) {
-    const HWND hwnd = CreateWindowExA(0, "ScriptedTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 64,
-                                      64, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    const HDC hdc = GetDC(hwnd);
-    PIXELFORMATDESCRIPTOR pfd = PIXELFORMATDESCRIPTOR();
-    pfd.nSize = sizeof(pfd);
-    SetPixelFormat(hdc, pixelFormat, &pfd);
-    return hdc;
+    m_second.emplace(64, 64, "ScriptedTestWindow");
+    m_second->setPixelFormat(pixelFormat);
+    return m_second->dc;
   }
+
+ private:
+  std::optional<TestWindow> m_second;  // made after the script's reset, as the second window
 };
 
 TEST_F(CreateContextTest, WithoutACurrentContextItWorksUnderATemporaryOneOnTheSameDC) {
   CurrentContext window;
   wglMakeCurrent(NULL, NULL);
   script::clearCalls();
-  const HGLRC context = wglCreateContextAttribsARB(window.hdc, NULL, kCore32);
+  const HGLRC context = wglCreateContextAttribsARB(window.dc, NULL, kCore32);
   EXPECT_EQ(script::name(context), "rc3");
   EXPECT_THAT(script::trace(),
               ElementsAre("wglGetCurrentContext() -> NULL", "wglCreateContext(dc1) -> rc2",
@@ -71,7 +72,7 @@ TEST_P(RefusalTest, GivesNullWithoutAskingTheDriverAndLeavesNoContext) {
   CurrentContext window;
   wglMakeCurrent(NULL, NULL);
   GetParam().script();
-  EXPECT_EQ(wglCreateContextAttribsARB(window.hdc, NULL, kCore32), nullptr);
+  EXPECT_EQ(wglCreateContextAttribsARB(window.dc, NULL, kCore32), nullptr);
   EXPECT_EQ(script::count("wglCreateContextAttribsARB"), 0);
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
   EXPECT_THAT(script::held(), ElementsAre("window w1 (ScriptedTestWindow)", "DC dc1 of w1",
@@ -98,7 +99,7 @@ TEST_F(CreateContextTest, ACurrentContextThatCannotMoveGivesNull) {
 TEST_F(CreateContextTest, ADriverWithoutTheEntryPointEndsTheProcess) {
   script::current().hasCreateContextAttribs = false;
   CurrentContext window;
-  EXPECT_DEATH(wglCreateContextAttribsARB(window.hdc, NULL, kCore32),
+  EXPECT_DEATH(wglCreateContextAttribsARB(window.dc, NULL, kCore32),
                "WGL_ARB_create_context\\.cpp:[0-9]+: .*Assertion `pfnCreateContextAttribsARB != 0' "
                "failed");
 }

@@ -20,7 +20,7 @@ const char* toString(GLContextKind kind) {
   return "?";
 }
 
-GLTestContext::GLTestContext(GLContextKind kind) : m_window("OrlumenGLTestWindow") {
+GLTestContext::GLTestContext(GLContextKind kind) {
   if (m_window.hwnd == nullptr) {
     m_error = "CreateWindowExA failed";
     return;
@@ -55,8 +55,7 @@ OffscreenTarget::OffscreenTarget(int width, int height) {
   const auto genRenderbuffers = getProcAddress<testgl::GenObjects>("glGenRenderbuffers");
   const auto bindRenderbuffer = getProcAddress<testgl::BindObject>("glBindRenderbuffer");
   const auto storage = getProcAddress<testgl::RenderbufferStorage>("glRenderbufferStorage");
-  const auto attach =
-      getProcAddress<testgl::FramebufferRenderbuffer>("glFramebufferRenderbuffer");
+  const auto attach = getProcAddress<testgl::FramebufferRenderbuffer>("glFramebufferRenderbuffer");
 
   genFramebuffers(1, &m_framebuffer);
   bindFramebuffer(testgl::FRAMEBUFFER, m_framebuffer);

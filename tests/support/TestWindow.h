@@ -8,8 +8,8 @@
 
 class TestWindow {
  public:
-  explicit TestWindow(const char* className = "OrlumenTestWindow", int width = 64,
-                      int height = 64) {
+  explicit TestWindow(int width = 64, int height = 64,
+                      const char* className = "OrlumenTestWindow") {
     WNDCLASSEXA windowClass = WNDCLASSEXA();
     windowClass.cbSize = sizeof(WNDCLASSEXA);
     windowClass.style = CS_OWNDC;

@@ -1,59 +1,36 @@
 // wglChoosePixelFormatARB of the X11 platform: WGL's matching rules over the GLX frame-buffer
 // configurations, checked against the attributes the formats report one by one.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/wgl/WglTestWindow.h"
-// After the window header: it includes the Win32 declarations first, as the platform needs.
+#include "gl/MultisampleAttributes.h"
+#include "tests/wgl/WglTest.h"
+// After the shared header: it includes the Win32 declarations first, as the platform needs.
 #include "platform/x11/wgl_internal.h"
 
 namespace {
 
 using namespace wgltest;
 
-// The framework's list for ordinary multisampling, for a given sample count.
+// The framework's list for ordinary multisampling, in a form the tests can change.
 std::vector<int> multisampleList(int samples) {
-  return {WGL_DRAW_TO_WINDOW_ARB,
-          1,
-          WGL_ACCELERATION_ARB,
-          WGL_FULL_ACCELERATION_ARB,
-          WGL_COLOR_BITS_ARB,
-          24,
-          WGL_ALPHA_BITS_ARB,
-          8,
-          WGL_DEPTH_BITS_ARB,
-          24,
-          WGL_STENCIL_BITS_ARB,
-          8,
-          WGL_DOUBLE_BUFFER_ARB,
-          1,
-          WGL_SAMPLE_BUFFERS_ARB,
-          1,
-          WGL_SAMPLES_ARB,
-          samples,
-          0,
-          0};
+  const std::array<int, 20> list = multisampleAttributes(samples);
+  return std::vector<int>(list.begin(), list.end());
 }
 
-class ChooseTest : public WglTest {
+class ChooseTest : public LegacyContextTest {
  protected:
   void SetUp() override {
-    WglTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(m_window.setOrdinaryPixelFormat());
-    m_context = wglCreateContext(m_window.dc);
-    ASSERT_TRUE(wglMakeCurrent(m_window.dc, m_context));
-    m_choose = proc<ChoosePixelFormatARB>("wglChoosePixelFormatARB");
-    m_attribute = proc<GetPixelFormatAttribivARB>("wglGetPixelFormatAttribivARB");
+    LegacyContextTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_choose = getProcAddress<ChoosePixelFormatARB>("wglChoosePixelFormatARB");
+    m_attribute = getProcAddress<GetPixelFormatAttribivARB>("wglGetPixelFormatAttribivARB");
     ASSERT_NE(m_choose, nullptr);
     ASSERT_NE(m_attribute, nullptr);
     m_count = attribute(1, WGL_NUMBER_PIXEL_FORMATS_ARB);
     ASSERT_GT(m_count, 0);
-  }
-  void TearDown() override {
-    WglTest::TearDown();
-    if (m_context != nullptr) wglDeleteContext(m_context);
   }
 
   int attribute(int format, int name) const {
@@ -85,8 +62,6 @@ class ChooseTest : public WglTest {
     return true;
   }
 
-  TestWindow m_window;
-  HGLRC m_context = nullptr;
   ChoosePixelFormatARB m_choose = nullptr;
   GetPixelFormatAttribivARB m_attribute = nullptr;
   int m_count = 0;
@@ -170,19 +145,10 @@ TEST_F(ChooseTest, OnLlvmpipeFourSamplesAnswerEveryRequestUpToFour) {
 }
 
 TEST_F(ChooseTest, CoverageSamplingMatchesNothing) {
-  const int list[] = {WGL_SAMPLE_BUFFERS_ARB,
-                      1,
-                      WGL_COLOR_SAMPLES_NV,
-                      4,
-                      WGL_SAMPLES_ARB,
-                      8,
-                      WGL_DOUBLE_BUFFER_ARB,
-                      1,
-                      0,
-                      0};
+  const std::array<int, 10> csaa8x = coverageSamplingAttributes(4, 8);
   int format = 0;
   UINT count = 99;
-  EXPECT_TRUE(m_choose(m_window.dc, list, nullptr, 1, &format, &count));
+  EXPECT_TRUE(m_choose(m_window.dc, csaa8x.data(), nullptr, 1, &format, &count));
   EXPECT_EQ(count, 0u);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/wgl/WglTestWindow.h"
+#include "tests/wgl/WglTest.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_P(CreateContextAttribsTest, MakesWhatWasAskedForOrNothing) {
   // The entry point is fetched under a legacy context, as the framework does.
   const HGLRC legacy = wglCreateContext(m_window.dc);
   ASSERT_TRUE(wglMakeCurrent(m_window.dc, legacy));
-  const auto create = proc<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+  const auto create = getProcAddress<CreateContextAttribsARB>("wglCreateContextAttribsARB");
   ASSERT_NE(create, nullptr);
   const HGLRC context = create(m_window.dc, nullptr, a.list);
   wglMakeCurrent(nullptr, nullptr);
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContextTest, ARefusedVersionLeavesTheDisplayUsable) {
   const HGLRC legacy = wglCreateContext(m_window.dc);
   ASSERT_TRUE(wglMakeCurrent(m_window.dc, legacy));
-  const auto create = proc<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+  const auto create = getProcAddress<CreateContextAttribsARB>("wglCreateContextAttribsARB");
   ASSERT_NE(create, nullptr);
   const int impossible[] = {kMajor, 9, kMinor, 9, 0};
   EXPECT_EQ(create(m_window.dc, nullptr, impossible), nullptr);
@@ -250,7 +250,7 @@ TEST_F(ContextTest, ARefusedVersionLeavesTheDisplayUsable) {
 TEST_F(ContextTest, ASharedContextMustBeALiveOne) {
   const HGLRC legacy = wglCreateContext(m_window.dc);
   ASSERT_TRUE(wglMakeCurrent(m_window.dc, legacy));
-  const auto create = proc<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+  const auto create = getProcAddress<CreateContextAttribsARB>("wglCreateContextAttribsARB");
   ASSERT_NE(create, nullptr);
   const int core[] = {kMajor, 3, kMinor, 2, kProfile, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
   const HGLRC sharing = create(m_window.dc, legacy, core);
@@ -267,7 +267,7 @@ TEST_F(WglTest, AMultisampledFormatGivesAMultisampledContext) {
   ASSERT_TRUE(probe.setOrdinaryPixelFormat());
   const HGLRC legacy = wglCreateContext(probe.dc);
   ASSERT_TRUE(wglMakeCurrent(probe.dc, legacy));
-  const auto choose = proc<ChoosePixelFormatARB>("wglChoosePixelFormatARB");
+  const auto choose = getProcAddress<ChoosePixelFormatARB>("wglChoosePixelFormatARB");
   ASSERT_NE(choose, nullptr);
   const int list[] = {WGL_DRAW_TO_WINDOW_ARB,
                       1,

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/wgl/WglTestWindow.h"
+#include "gl/GLContextAttributes.h"
+#include "tests/wgl/WglTest.h"
 
 namespace {
 
@@ -28,34 +29,17 @@ TEST_F(WglTest, NothingIsHandedOutWithoutACurrentContext) {
   }
 }
 
-// A context of the kind the framework makes, current on a window.
-class ProcAddressTest : public WglTest {
+class ProcAddressTest : public LegacyContextTest {
  protected:
-  void SetUp() override {
-    WglTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(m_window.setOrdinaryPixelFormat());
-    m_legacy = wglCreateContext(m_window.dc);
-    ASSERT_TRUE(wglMakeCurrent(m_window.dc, m_legacy));
-  }
   void TearDown() override {
-    WglTest::TearDown();
+    LegacyContextTest::TearDown();
     if (m_core != nullptr) wglDeleteContext(m_core);
-    if (m_legacy != nullptr) wglDeleteContext(m_legacy);
   }
+  // A context of the kind the framework makes, in place of the legacy one.
   void makeCoreCurrent() {
-    const auto create = proc<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+    const auto create = getProcAddress<CreateContextAttribsARB>("wglCreateContextAttribsARB");
     ASSERT_NE(create, nullptr);
-    const int core[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
-                        3,
-                        WGL_CONTEXT_MINOR_VERSION_ARB,
-                        2,
-                        WGL_CONTEXT_FLAGS_ARB,
-                        WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
-                        WGL_CONTEXT_PROFILE_MASK_ARB,
-                        WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
-                        0};
-    m_core = create(m_window.dc, nullptr, core);
+    m_core = create(m_window.dc, nullptr, kGLContextAttributeLists[0]);
     ASSERT_NE(m_core, nullptr);
     ASSERT_TRUE(wglMakeCurrent(m_window.dc, m_core));
   }
@@ -65,8 +49,6 @@ class ProcAddressTest : public WglTest {
     return major * 10 + minor;
   }
 
-  TestWindow m_window;
-  HGLRC m_legacy = nullptr;
   HGLRC m_core = nullptr;
 };
 
@@ -111,9 +93,9 @@ TEST_F(ProcAddressTest, AHandedOutFunctionWorks) {
   typedef void(APIENTRY * GenVertexArrays)(GLsizei n, GLuint * arrays);
   typedef GLboolean(APIENTRY * IsVertexArray)(GLuint array);
   typedef void(APIENTRY * BindVertexArray)(GLuint array);
-  const auto gen = proc<GenVertexArrays>("glGenVertexArrays");
-  const auto bind = proc<BindVertexArray>("glBindVertexArray");
-  const auto is = proc<IsVertexArray>("glIsVertexArray");
+  const auto gen = getProcAddress<GenVertexArrays>("glGenVertexArrays");
+  const auto bind = getProcAddress<BindVertexArray>("glBindVertexArray");
+  const auto is = getProcAddress<IsVertexArray>("glIsVertexArray");
   ASSERT_TRUE(gen != nullptr && bind != nullptr && is != nullptr);
   GLuint name = 0;
   gen(1, &name);
@@ -143,7 +125,7 @@ TEST_F(ProcAddressTest, TheWglExtensionFunctionsAreHandedOut) {
 }
 
 TEST_F(ProcAddressTest, TheExtensionStringNamesWhatGlxOffers) {
-  const auto get = proc<GetExtensionsStringARB>("wglGetExtensionsStringARB");
+  const auto get = getProcAddress<GetExtensionsStringARB>("wglGetExtensionsStringARB");
   ASSERT_NE(get, nullptr);
   const char* extensions = get(m_window.dc);
   ASSERT_NE(extensions, nullptr);

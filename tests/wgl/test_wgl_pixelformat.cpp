@@ -2,13 +2,12 @@
 // SetPixelFormat over the GLX frame-buffer configurations of the screen.
 #include <cstring>
 
-#include "tests/wgl/WglTestWindow.h"
-// After the window header: it includes the Win32 declarations first, as the platform needs.
+#include "tests/wgl/WglTest.h"
+// After the shared header: it includes the Win32 declarations first, as the platform needs.
 #include "platform/x11/wgl_internal.h"
 
 namespace {
 
-using wgltest::TestWindow;
 using wgltest::WglTest;
 
 PIXELFORMATDESCRIPTOR describe(HDC dc, int format) {

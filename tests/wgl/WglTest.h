@@ -22,7 +22,6 @@ constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
 constexpr int WGL_FULL_ACCELERATION_ARB = 0x2027;
 constexpr int WGL_SAMPLE_BUFFERS_ARB = 0x2041;
 constexpr int WGL_SAMPLES_ARB = 0x2042;
-constexpr int WGL_COLOR_SAMPLES_NV = 0x20B9;
 constexpr int WGL_NUMBER_PIXEL_FORMATS_ARB = 0x2000;
 
 constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
@@ -58,6 +57,20 @@ class WglTest : public ::testing::Test {
     if (x11::display() == nullptr) GTEST_SKIP() << "no X display";
   }
   void TearDown() override { wglMakeCurrent(nullptr, nullptr); }
+};
+
+// A window on an ordinary pixel format with a legacy context current on it: where a program
+// stands when it asks for the WGL extension functions.
+class LegacyContextTest : public WglTest {
+ protected:
+  void SetUp() override {
+    WglTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(m_window.setOrdinaryPixelFormat());
+    ASSERT_TRUE(m_window.makeLegacyContextCurrent());
+  }
+
+  TestWindow m_window;
 };
 
 }  // namespace wgltest
