@@ -40,8 +40,8 @@ def now_ns():
 class Figure:
     """A ratio (or a count) measured once per round."""
 
-    def __init__(self, name, how, goal, unit="x"):
-        self.name, self.how, self.goal, self.unit = name, how, goal, unit
+    def __init__(self, name, how, goal, unit="x", rounds="rounds"):
+        self.name, self.how, self.goal, self.unit, self.rounds = name, how, goal, unit, rounds
         self.values = []
         self.context = ""  # absolute numbers, for the reader
         self.verdict = None  # True, False, or None when there is no goal to meet
@@ -57,7 +57,8 @@ class Figure:
             return "not measured"
         if self.unit == "x":
             low, high = self.spread()
-            return "%.2f x (%.2f-%.2f, %d rounds)" % (self.median(), low, high, len(self.values))
+            return "%.2f x (%.2f-%.2f, %d %s)" % (self.median(), low, high, len(self.values),
+                                                 self.rounds)
         return self.unit % self.median()
 
 
@@ -202,6 +203,10 @@ class Bench:
         self.displays = {kind: os.environ.get("DISPLAY", "") for kind in self.programs}
         if args.wine_display:
             self.displays["wine"] = args.wine_display
+        # Taking turns, the peer needs a display of its own: on the program's, one window would
+        # cover the other, and the covered one would present fewer pixels.
+        self.displays_sliced = dict(self.displays)
+        self.displays_sliced["peer"] = args.peer_display or self.displays["peer"]
         geometry = re.search(r"dimensions:\s+(\d+)x(\d+)",
                              subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout)
         self.screen = (int(geometry.group(1)), int(geometry.group(2))) if geometry else (1920, 1080)
@@ -209,12 +214,12 @@ class Bench:
         self.frame_times = {kind: [] for kind in self.programs}
         self.notes = []
 
-    def start(self, kind):
+    def start(self, kind, display=None):
         # Without a window manager nothing gives a new window the focus, and a program that
         # draws only while active (as Windows programs do) would wait. The X server's initial
         # state, focus under the pointer, with the pointer where every window here appears (the
         # middle of the screen), gives it as a window manager would, for every run alike.
-        env = dict(self.env, DISPLAY=self.displays[kind])
+        env = dict(self.env, DISPLAY=display or self.displays[kind])
         subprocess.run([os.path.join(self.bin, "bench_focus_window"), "--pointer-root"],
                        env=env, check=True)
         subprocess.run(["xdotool", "mousemove", str(self.screen[0] // 2),
@@ -272,22 +277,13 @@ class Bench:
                 hud[kind].append(statistics.fmean(periods) if periods else 0.0)
                 if kind != "wine":
                     fps[kind].append(len(times) / window)
-                    self.frame_times[kind].extend(
-                        (b - a) / 1e6 for a, b in zip(times, times[1:]))
                     peak[kind].append(hwm or 0)
                 log("round %d: %-7s %7.1f fps (HUD %7.1f), VmHWM %s kB" % (
                     round_index + 1, kind, fps[kind][-1] if kind != "wine" else hud[kind][-1],
                     hud[kind][-1], hwm))
 
-        figure = Figure("Frames per second, native",
-                        "swaps counted by the LD_PRELOAD shim over %g s, from %g s after the "
-                        "first frame" % (window, warmup), ">= 1.0 x the peer")
-        figure.values = ratio_pairs(fps["orlumen"], fps["peer"])
-        figure.context = "orlumen %.0f fps, peer %.0f fps (medians)" % (
-            statistics.median(fps["orlumen"]), statistics.median(fps["peer"]))
-        figure.verdict = figure.median() >= 1.0
-        self.figures.append(figure)
-        self.hud_native = ratio_pairs(hud["orlumen"], hud["peer"])
+        self.sequential_native = (ratio_pairs(fps["orlumen"], fps["peer"]),
+                                  ratio_pairs(hud["orlumen"], hud["peer"]))
 
         if "wine" in self.programs:
             figure = Figure("Frames per second, Windows build under Wine",
@@ -305,6 +301,70 @@ class Bench:
             statistics.median(peak["orlumen"]) / 1024, statistics.median(peak["peer"]) / 1024)
         figure.verdict = figure.median() <= 1.2
         self.figures.append(figure)
+
+    def sliced_frames(self):
+        """The program and the peer run at once, each on a display of its own, but take turns:
+        one is stopped (SIGSTOP) while the other runs for a slice, in the order A B B A, for many
+        slices. Both see the same moments of a noisy machine, and never compete with each other.
+        Frames are the shim's swaps inside a slice, after a short settling time."""
+        slice_s, pairs, settle = self.args.slice, self.args.slices, 0.05
+        kinds = ["orlumen", "peer"]
+        runs = {}
+        try:
+            for kind in kinds:
+                runs[kind] = self.start(kind, display=self.displays_sliced[kind])
+            for kind in kinds:
+                run = runs[kind]
+                run.find_window(30)
+                if run.wait_first_swap(3) is None:
+                    run.focus()
+                    if run.wait_first_swap(30) is None:
+                        raise RuntimeError("%s drew no frame:\n%s" % (kind, run.stderr_tail()))
+            time.sleep(self.args.warmup)  # both run: caches, the driver's threads, the JIT
+            for run in runs.values():
+                os.killpg(run.process.pid, signal.SIGSTOP)
+            time.sleep(0.1)
+            slices = {kind: [] for kind in kinds}
+            for i in range(2 * pairs):
+                kind = kinds[(i + 1) // 2 % 2]  # orlumen, peer, peer, orlumen, orlumen, ...
+                pid = runs[kind].process.pid
+                begin = now_ns()
+                os.killpg(pid, signal.SIGCONT)
+                time.sleep(slice_s)
+                os.killpg(pid, signal.SIGSTOP)
+                end = now_ns()
+                slices[kind].append((begin + int(settle * 1e9), end))
+                time.sleep(0.02)
+            for run in runs.values():
+                os.killpg(run.process.pid, signal.SIGCONT)
+            time.sleep(0.3)  # the shim's last block reaches the file
+            swaps = {kind: [t & ~1 for t in runs[kind].swaps()] for kind in kinds}
+        finally:
+            for run in runs.values():
+                try:
+                    os.killpg(run.process.pid, signal.SIGCONT)
+                except ProcessLookupError:
+                    pass
+                run.stop()
+
+        rates = {kind: [] for kind in kinds}
+        for kind in kinds:
+            times = swaps[kind]
+            for begin, end in slices[kind]:
+                inside = [t for t in times if begin <= t < end]
+                rates[kind].append(len(inside) / ((end - begin) / 1e9))
+                self.frame_times[kind].extend((b - a) / 1e6 for a, b in zip(inside, inside[1:]))
+        # Each slice of the program against the peer's slice next to it (A B B A: pairs 0-1, 3-2).
+        figure = Figure("Frames per second, native",
+                        "swaps counted by the LD_PRELOAD shim in %d slices of %g s each, the "
+                        "program and the peer taking turns (SIGSTOP/SIGCONT)" % (
+                            2 * pairs, slice_s), ">= 1.0 x the peer", rounds="pairs of turns")
+        figure.values = ratio_pairs(rates["orlumen"], rates["peer"])
+        total = {kind: sum(rates[kind]) / len(rates[kind]) for kind in kinds}
+        figure.context = "orlumen %.0f fps, peer %.0f fps (means over their slices); overall " \
+            "%.3f x" % (total["orlumen"], total["peer"], total["orlumen"] / total["peer"])
+        figure.verdict = figure.median() >= 1.0
+        self.figures.insert(0, figure)
 
     # --- Time to first frame ---------------------------------------------------------------------
 
@@ -595,7 +655,7 @@ def plot(frame_times, png):
     script = "\n".join([
         "set terminal pngcairo size 1000,560 font 'Sans,13'",
         "set output '%s'" % png,
-        "set title 'Frame times: the time between successive buffer swaps, all rounds'",
+        "set title 'Frame times: the time between successive buffer swaps, all turns'",
         "set xlabel 'frame time (ms)'",
         "set ylabel 'fraction of frames at most this long'",
         "set xrange [0:%.3f]" % (highest * 1.1),
@@ -619,7 +679,12 @@ def main():
     parser.add_argument("--wine-bin", help="the Windows build's bin/ directory")
     parser.add_argument("--wine", help="the Wine loader (default /usr/lib/wine/wine64)")
     parser.add_argument("--wine-display", help="the display Wine runs on (default DISPLAY)")
-    parser.add_argument("--rounds", type=int, default=5, help="frame-rate rounds (default 5)")
+    parser.add_argument("--peer-display", help="the display the peer runs on while the two "
+                        "take turns (default DISPLAY)")
+    parser.add_argument("--slice", type=float, default=0.5, help="seconds a turn lasts (0.5)")
+    parser.add_argument("--slices", type=int, default=20, help="turns of each program (20)")
+    parser.add_argument("--rounds", type=int, default=3,
+                        help="rounds of separate runs: memory, Wine (default 3)")
     parser.add_argument("--seconds", type=float, default=5.0, help="frames counted over (5 s)")
     parser.add_argument("--warmup", type=float, default=1.0,
                         help="seconds after the first frame before counting (1 s)")
@@ -628,22 +693,23 @@ def main():
     parser.add_argument("--first-frame-rounds", type=int, default=10)
     parser.add_argument("--inactive-rounds", type=int, default=2)
     parser.add_argument("--inactive-seconds", type=float, default=5.0)
-    parser.add_argument("--texture-rounds", type=int, default=7)
+    parser.add_argument("--texture-rounds", type=int, default=11)
     parser.add_argument("--callgrind-frames", type=int, default=200)
-    parser.add_argument("--only", help="comma-separated subset: frames,first,inactive,texture,"
-                        "allocations,callgrind")
+    parser.add_argument("--only", help="comma-separated subset: turns,frames,first,inactive,"
+                        "texture,allocations,callgrind")
     parser.add_argument("--out", default=HERE, help="where results.md and frame_times.png go")
     args = parser.parse_args()
 
     bench = Bench(args)
-    steps = [("frames", bench.frame_rounds), ("first", bench.first_frame_rounds),
+    steps = [("turns", bench.sliced_frames), ("frames", bench.frame_rounds),
+             ("first", bench.first_frame_rounds),
              ("inactive", bench.inactive_rounds), ("texture", bench.texture),
              ("allocations", bench.allocations), ("callgrind", bench.callgrind)]
     only = set(args.only.split(",")) if args.only else None
     started = time.monotonic()
     bench.callgrind_items = []
     bench.callgrind_entries = []
-    bench.hud_native = []
+    bench.sequential_native = None
     try:
         for name, step in steps:
             if only and name not in only:
@@ -677,9 +743,12 @@ def write_results(path, bench, table, have_png, elapsed):
     lines += ["## Context", ""]
     for f in bench.figures:
         lines.append("- **%s** (%s): %s" % (f.name, f.how, f.context or "-"))
-    if bench.hud_native:
-        lines.append("- Cross-check of the native frame rate by GALLIUM_HUD in the same runs: "
-                     "%.2f x (median)" % statistics.median(bench.hud_native))
+    if bench.sequential_native and bench.sequential_native[0]:
+        shim, hud = bench.sequential_native
+        lines.append("- Cross-check of the native frame rate in the separate runs (one program "
+                     "at a time, %g s each, noisier): %.2f x by the shim, %.2f x by GALLIUM_HUD "
+                     "(medians)" % (bench.args.seconds, statistics.median(shim),
+                                    statistics.median(hud)))
     lines.append("")
     if bench.callgrind_items:
         lines += ["## Largest items of a frame (callgrind, inclusive, instructions per frame)", "",

@@ -2,32 +2,38 @@
 # Builds what the benchmarks need and runs them all on private virtual displays; prints one
 # table of ratios and writes bench/results.md and bench/frame_times.png. About 5 minutes.
 #
-#   bench/run.sh [--skip-setup] [--no-wine] [--display N] [--wine-display N] [-- BENCH_ARGS...]
+#   bench/run.sh [--skip-setup] [--no-wine] [--display N] [--peer-display N] [--wine-display N]
+#                [-- BENCH_ARGS...]
 #
 #   --skip-setup      do not check the packages and the Wine prefix first
 #   --no-wine         leave out the Windows build under Wine
 #   --display N       run the native programs on the existing display :N (default: a new Xvfb)
-#   --wine-display N  run Wine on the existing display :N (default: a second new Xvfb). Wine's
+#   --peer-display N  where the peer runs while it takes turns with the program (default: a new
+#                     Xvfb): on one display one window would cover the other
+#   --wine-display N  run Wine on the existing display :N (default: another new Xvfb). Wine's
 #                     desktop process takes the focus on its display now and then, so it gets a
 #                     display of its own; its wineserver must be on that display.
-#   BENCH_ARGS        passed to bench/bench.py (--rounds, --seconds, --only, ...; see --help)
+#   BENCH_ARGS        passed to bench/bench.py (--slices, --rounds, --only, ...; see its --help)
 #
-# Builds in build/bench-linux and build/bench-windows (ORLUMEN_BUILD_PREFIX moves them).
+# Builds in build/bench-linux and build/bench-windows (ORLUMEN_BUILD_PREFIX moves them); the
+# Wine prefix is ORLUMEN_WINEPREFIX (default ~/.cache/orlumen/wine).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 
 setup=1
 wine=1
 display=""
+peer_display=""
 wine_display=""
 while (($# > 0)); do
   case "$1" in
     --skip-setup) setup=0; shift ;;
     --no-wine) wine=0; shift ;;
     --display) display="${2:?--display needs a number}"; shift 2 ;;
+    --peer-display) peer_display="${2:?--peer-display needs a number}"; shift 2 ;;
     --wine-display) wine_display="${2:?--wine-display needs a number}"; shift 2 ;;
     --) shift; break ;;
-    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -66,8 +72,14 @@ else
   orlumen_xvfb_start
 fi
 native_display="$DISPLAY"
+if [[ -n "$peer_display" ]]; then
+  export DISPLAY=":$peer_display"
+else
+  orlumen_xvfb_start
+fi
+args=(--bin "$linux_dir/bin" --peer-display "$DISPLAY")
+export DISPLAY="$native_display"
 
-args=(--bin "$linux_dir/bin")
 if ((wine)); then
   if [[ -n "$wine_display" ]]; then
     export DISPLAY=":$wine_display"

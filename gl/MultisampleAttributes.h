@@ -5,7 +5,7 @@
 
 #include <array>
 
-// Ordinary multisampling: an accelerated, double-buffered window format with 24-bit colour,
+// Ordinary multisampling: a fully accelerated, double-buffered window format with 24-bit colour,
 // 8-bit alpha, 24-bit depth, 8-bit stencil and `samples` samples.
 std::array<int, 20> multisampleAttributes(int samples);
 

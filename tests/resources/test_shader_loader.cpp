@@ -7,20 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "app/GL3Application.h"
 #include "resources/ShaderLoader.h"
+#include "tests/support/ExposedApplication.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
-
-class ShaderHost : public GL3Application {
- public:
-  using GL3Application::getCompileLog;
-  using GL3Application::getLinkLog;
-  using GL3Application::loadShaderProgram;
-  using GL3Application::m_compileLog;
-  using GL3Application::m_linkLog;
-};
 
 const char kGoodVertex[] =
     "#version 130\n"
@@ -102,7 +93,7 @@ class ShaderLoaderTest : public ::testing::TestWithParam<GLContextKind> {
   }
 
   GLTestContext m_context{GetParam()};
-  ShaderHost m_host;
+  ExposedApplication m_host;
   std::filesystem::path m_directory;
 };
 

@@ -6,22 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/GL3Application.h"
 #include "gl/gl.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureLoader.h"
+#include "tests/support/ExposedApplication.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GdiplusSession.h"
 
 namespace {
-
-class TextureHost : public GL3Application {
- public:
-  using GL3Application::loadTexture;
-  using GL3Application::m_maxAnisotropy;
-  using GL3Application::m_requestedAnisotropy;
-  using GL3Application::m_textures;
-};
 
 // Copied beside the test executable by the build.
 const char kPng3x2[] = "TestData/resources/rows_3x2.png";
@@ -45,7 +37,7 @@ class TextureLoaderTest : public ::testing::Test {
 
   GdiplusSession m_gdiplus;
   GLTestContext m_context;
-  TextureHost m_host;
+  ExposedApplication m_host;
 };
 
 TEST_F(TextureLoaderTest, DecodesBottomRowFirstAsBlueGreenRedAlpha) {

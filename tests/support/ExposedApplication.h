@@ -15,6 +15,12 @@ class ExposedApplication : public GL3Application {
   using GL3Application::staticWindowProc;
   using GL3Application::toggleFullScreen;
 
+  using GL3Application::getCompileLog;
+  using GL3Application::getLinkLog;
+  using GL3Application::loadShaderProgram;
+  using GL3Application::loadTexture;
+
+  using GL3Application::m_compileLog;
   using GL3Application::m_exitCode;
   using GL3Application::m_hDC;
   using GL3Application::m_hInstance;
@@ -22,6 +28,7 @@ class ExposedApplication : public GL3Application {
   using GL3Application::m_hWnd;
   using GL3Application::m_isActive;
   using GL3Application::m_isFullScreen;
+  using GL3Application::m_linkLog;
   using GL3Application::m_maxAnisotropy;
   using GL3Application::m_requestedAnisotropy;
   using GL3Application::m_requestedSamples;
