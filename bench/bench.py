@@ -238,6 +238,8 @@ class Bench:
         for round_index in range(-1, self.args.rounds):  # round -1 warms the caches; not counted
             order = kinds[round_index % len(kinds):] + kinds[: round_index % len(kinds)]
             for kind in order:
+                if kind not in kinds:
+                    continue
                 run = self.start(kind)
                 try:
                     run.find_window(30)
@@ -267,6 +269,15 @@ class Bench:
                         hwm = run.status("VmHWM")
                     times = [t & ~1 for t in run.swaps() if begin <= t < end]
                     hud_values = run.hud_fps()
+                except RuntimeError as error:
+                    if kind != "wine":
+                        raise
+                    # Wine is context only: without it the rest still measures.
+                    self.notes.append("The Windows build under Wine was left out: " +
+                                      str(error).replace("\n", " ")[:300])
+                    log(self.notes[-1])
+                    kinds.remove("wine")
+                    continue
                 finally:
                     run.stop()
                 if round_index < 0:
@@ -285,7 +296,7 @@ class Bench:
         self.sequential_native = (ratio_pairs(fps["orlumen"], fps["peer"]),
                                   ratio_pairs(hud["orlumen"], hud["peer"]))
 
-        if "wine" in self.programs:
+        if "wine" in kinds:
             figure = Figure("Frames per second, Windows build under Wine",
                             "GALLIUM_HUD fps dump over the same %g s, against the peer's" % window,
                             "reported")
@@ -690,11 +701,16 @@ def main():
                         help="seconds after the first frame before counting (1 s)")
     parser.add_argument("--memory-after", type=float, default=5.0,
                         help="VmHWM read this long after the start (5 s)")
-    parser.add_argument("--first-frame-rounds", type=int, default=10)
-    parser.add_argument("--inactive-rounds", type=int, default=2)
-    parser.add_argument("--inactive-seconds", type=float, default=5.0)
-    parser.add_argument("--texture-rounds", type=int, default=11)
-    parser.add_argument("--callgrind-frames", type=int, default=200)
+    parser.add_argument("--first-frame-rounds", type=int, default=10,
+                        help="start-ups of each program (10)")
+    parser.add_argument("--inactive-rounds", type=int, default=2,
+                        help="runs of the inactive program (2)")
+    parser.add_argument("--inactive-seconds", type=float, default=5.0,
+                        help="processor time counted over (5 s)")
+    parser.add_argument("--texture-rounds", type=int, default=11,
+                        help="loads of each size by each path (11)")
+    parser.add_argument("--callgrind-frames", type=int, default=200,
+                        help="N: callgrind counts N and 2N frames (200)")
     parser.add_argument("--only", help="comma-separated subset: turns,frames,first,inactive,"
                         "texture,allocations,callgrind")
     parser.add_argument("--out", default=HERE, help="where results.md and frame_times.png go")
@@ -749,6 +765,8 @@ def write_results(path, bench, table, have_png, elapsed):
                      "at a time, %g s each, noisier): %.2f x by the shim, %.2f x by GALLIUM_HUD "
                      "(medians)" % (bench.args.seconds, statistics.median(shim),
                                     statistics.median(hud)))
+    for note in bench.notes:
+        lines.append("- " + note)
     lines.append("")
     if bench.callgrind_items:
         lines += ["## Largest items of a frame (callgrind, inclusive, instructions per frame)", "",

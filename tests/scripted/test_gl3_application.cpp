@@ -14,7 +14,6 @@ class GL3ApplicationTest : public FrameworkTest {
   ScriptedApplication app;
 };
 
-// A class that overrides nothing.
 class PlainApplication : public GL3Application {};
 
 TEST_F(GL3ApplicationTest, ANormalRunAcquiresInOrderAndReleasesInReverse) {

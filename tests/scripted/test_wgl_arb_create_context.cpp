@@ -20,7 +20,6 @@ const int kCore32[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
 
 class CreateContextTest : public FrameworkTest {
  protected:
-  // A second window, on the given pixel format.
   HDC secondWindow(int pixelFormat) {
     m_second.emplace(64, 64, "ScriptedTestWindow");
     m_second->setPixelFormat(pixelFormat);
