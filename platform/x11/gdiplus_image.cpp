@@ -1,6 +1,7 @@
 // GDI+ bitmaps for systems without GDI+: JPEG through libjpeg-turbo, PNG through libpng and
 // uncompressed BMP read by hand, each decoded in one pass straight into 32-bit BGRA rows
 // (PixelFormat32bppARGB), the only layout the bitmaps here ever hold.
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -26,10 +28,14 @@ namespace {
 // GDI+ itself refuses larger pictures; past this a corrupt header would only ask for gigabytes.
 constexpr std::uint32_t kMaxDimension = 32768;
 
+struct FreePixels {
+  void operator()(BYTE* pixels) const { std::free(pixels); }
+};
+
 struct Bitmap : GpBitmap {
   UINT width = 0;
   UINT height = 0;
-  std::unique_ptr<BYTE[]> pixels;  // height rows of 4 * width bytes, no padding
+  std::unique_ptr<BYTE[], FreePixels> pixels;  // height rows of 4 * width bytes, no padding
   // Memory holds the rows in the reverse of the image's current order. The decoders write the
   // bottom row first, so that the RotateNoneFlipY every texture loader asks for costs nothing:
   // it only clears this flag, and the lock hands out the rows where they already are.
@@ -59,6 +65,17 @@ Bitmap* findBitmap(GpImage* image) {
   return static_cast<Bitmap*>(image);
 }
 
+// Large pictures go on transparent huge pages where the system allows them: in 4 KiB pages a
+// 4096 x 4096 picture takes 16384 first-touch page faults, which cost more than decoding into it.
+BYTE* allocatePixelMemory(std::size_t bytes) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (bytes < 2 * kHugePage) return static_cast<BYTE*>(std::malloc(bytes));
+  const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* memory = std::aligned_alloc(kHugePage, rounded);
+  if (memory != nullptr) madvise(memory, rounded, MADV_HUGEPAGE);
+  return static_cast<BYTE*>(memory);
+}
+
 GpStatus allocatePixels(Bitmap& bitmap, std::uint64_t width, std::uint64_t height) {
   if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension)
     return OutOfMemory;
@@ -67,7 +84,7 @@ GpStatus allocatePixels(Bitmap& bitmap, std::uint64_t width, std::uint64_t heigh
   bitmap.width = static_cast<UINT>(width);
   bitmap.height = static_cast<UINT>(height);
   // Not value-initialised: every byte is written by the decoder.
-  bitmap.pixels.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(bytes)]);
+  bitmap.pixels.reset(allocatePixelMemory(static_cast<std::size_t>(bytes)));
   if (!bitmap.pixels) return OutOfMemory;
   bitmap.reversed = true;
   return Ok;
