@@ -470,8 +470,10 @@ class Bench:
                             "turbo BGRA decode + glTexImage2D + glGenerateMipmap + glFinish, same "
                             "context", "<= 1.15 x the bare path")
             figure.values = ratio_pairs(load, bare)
-            figure.context = "loadTexture %.1f ms, bare %.1f ms (medians)" % (
-                statistics.median(load) * 1e3, statistics.median(bare) * 1e3)
+            figure.context = "loadTexture %.1f ms, bare %.1f ms (medians). loadTexture also " \
+                "copies the pixels into the record it keeps; the X11 platform's decoder puts " \
+                "large bitmaps on transparent huge pages, the bare path uses new[]" % (
+                    statistics.median(load) * 1e3, statistics.median(bare) * 1e3)
             figure.verdict = figure.median() <= 1.15
             self.figures.append(figure)
 
@@ -707,8 +709,8 @@ def main():
                         help="runs of the inactive program (2)")
     parser.add_argument("--inactive-seconds", type=float, default=5.0,
                         help="processor time counted over (5 s)")
-    parser.add_argument("--texture-rounds", type=int, default=11,
-                        help="loads of each size by each path (11)")
+    parser.add_argument("--texture-rounds", type=int, default=15,
+                        help="loads of each size by each path (15)")
     parser.add_argument("--callgrind-frames", type=int, default=200,
                         help="N: callgrind counts N and 2N frames (200)")
     parser.add_argument("--only", help="comma-separated subset: turns,frames,first,inactive,"

@@ -9,7 +9,8 @@ bool writeTestJpeg(const std::string& path, int size);
 
 // The least any loader can do: decode into 32-bit BGRA rows, bottom row first, with
 // libjpeg-turbo; upload as RGBA8; generate the mipmaps; wait for the driver; free the pixels.
-// Leaves no GL object behind. Returns the seconds it took, or a negative value when the file cannot be decoded.
+// Leaves no GL object behind. Returns the seconds it took, or a negative value when the file cannot
+// be decoded.
 double bareTextureLoad(const std::string& path);
 
 // glFinish for the framework's side, and a monotonic clock in seconds.
