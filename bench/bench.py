@@ -695,7 +695,7 @@ def main():
     parser.add_argument("--peer-display", help="the display the peer runs on while the two "
                         "take turns (default DISPLAY)")
     parser.add_argument("--slice", type=float, default=0.5, help="seconds a turn lasts (0.5)")
-    parser.add_argument("--slices", type=int, default=20, help="turns of each program (20)")
+    parser.add_argument("--slices", type=int, default=40, help="turns of each program (40)")
     parser.add_argument("--rounds", type=int, default=3,
                         help="rounds of separate runs: memory, Wine (default 3)")
     parser.add_argument("--seconds", type=float, default=5.0, help="frames counted over (5 s)")
