@@ -53,6 +53,8 @@ class Figure:
         return (min(self.values), max(self.values)) if self.values else (float("nan"),) * 2
 
     def cell(self):
+        if getattr(self, "text", None):
+            return self.text
         if not self.values:
             return "not measured"
         if self.unit == "x":
@@ -529,6 +531,8 @@ class Bench:
         parts = ["the framework, the scene and the libraries they call %.0f" % (per_frame - platform),
                  "the scripted platform standing in for Win32, WGL, GL and GDI+ %.0f" % platform]
         figure.context = "; ".join(parts)
+        figure.text = "%.0f instructions: framework and scene %.0f, platform %.0f" % (
+            per_frame, per_frame - platform, platform)
         self.figures.append(figure)
         items = []
         for name in set(functions[n]) | set(functions[2 * n]):

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <cstdio>
+#include <cstdlib>
 
 namespace x11 {
 namespace {
@@ -301,6 +303,7 @@ void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool requ
   // A fixed-size window's hints must allow the new size before the manager sees the request.
   applySizeHints(w, width, height);
   w.configureSerial = NextRequest(display());
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] place %d,%d %dx%d serial=%lu\n", tickCount(), x, y, width, height, w.configureSerial);
   w.serverKnown = false;
   w.pendingRect = RECT{x, y, x + width, y + height};
   w.pendingUntil = tickCount() + kPlacementAnswerMs;
@@ -322,6 +325,7 @@ WPARAM minimizedFlag(const WindowRecord& w) { return w.iconified ? 0x10000u : 0u
 // that follow find the state already so and change nothing.
 void activateNow(WindowRecord& w) {
   State& s = state();
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] activateNow focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus == w.hwnd) return;
   const HWND hwnd = w.hwnd;
   const HWND previous = s.focus;
@@ -390,7 +394,9 @@ void activateWindow(WindowRecord& w) {
   XFlush(d);
   // A manager may refuse; the window then stays inactive, as on Windows when another program
   // holds the foreground.
-  if (waitForFocus(w, 500)) activateNow(w);
+  const bool got = waitForFocus(w, 500);
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] waitForFocus -> %d\n", tickCount(), got);
+  if (got) activateNow(w);
 }
 
 void setIconic(WindowRecord& w, bool iconic) {
@@ -606,6 +612,11 @@ LRESULT sendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void handleWindowEvent(WindowRecord& w, XEvent& event) {
+  if (getenv("X11TRACE")) {
+    if (event.type == ConfigureNotify) fprintf(stderr, "[%u] Configure win=%lx serial=%lu cfgSerial=%lu send=%d %d,%d %dx%d rec=%d,%d %dx%d pend=%u\n", tickCount(), event.xconfigure.window, event.xany.serial, w.configureSerial, event.xconfigure.send_event, event.xconfigure.x, event.xconfigure.y, event.xconfigure.width, event.xconfigure.height, w.x,w.y,w.width,w.height, w.pendingUntil);
+    else if (event.type == FocusIn || event.type == FocusOut) fprintf(stderr, "[%u] %s win=%lx mode=%d detail=%d serial=%lu\n", tickCount(), event.type==FocusIn?"FocusIn":"FocusOut", event.xfocus.window, event.xfocus.mode, event.xfocus.detail, event.xany.serial);
+    else fprintf(stderr, "[%u] event %d win=%lx serial=%lu\n", tickCount(), event.type, event.xany.window, event.xany.serial);
+  }
   switch (event.type) {
     case ConfigureNotify:
       handleConfigure(w, event.xconfigure);
