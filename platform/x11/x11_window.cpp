@@ -349,6 +349,7 @@ void activateNow(WindowRecord& w) {
 
 void deactivateNow(WindowRecord& w) {
   State& s = state();
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] deactivateNow focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus != w.hwnd) return;
   s.focus = nullptr;
   const HWND hwnd = w.hwnd;
@@ -369,6 +370,7 @@ bool hasServerFocus(const WindowRecord& w) {
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(display(), &focus, &revert);
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] XGetInputFocus=%lx (w=%lx)\n", tickCount(), focus, w.xwindow);
   return focus == w.xwindow || (w.drawable && focus == w.drawable);
 }
 
@@ -407,6 +409,7 @@ void setIconic(WindowRecord& w, bool iconic) {
 
 void showWindow(WindowRecord& w, bool activate) {
   const HWND hwnd = w.hwnd;
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] showWindow visible=%d iconified=%d activate=%d\n", tickCount(), w.visible, w.iconified, activate);
   if (!w.visible) {
     applyWindowManagerHints(w);
     w.visible = true;
@@ -519,6 +522,7 @@ void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
 
 void activate(WindowRecord& w) {
   State& s = state();
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] activate(queued) focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus == w.hwnd) return;
   if (WindowRecord* previous = findWindow(s.focus)) {
     enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
@@ -533,6 +537,7 @@ void activate(WindowRecord& w) {
 
 void deactivate(WindowRecord& w) {
   State& s = state();
+  if (getenv("X11TRACE")) fprintf(stderr, "[%u] deactivate(queued) focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus != w.hwnd) return;
   s.focus = nullptr;
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_ACTIVATE, WA_INACTIVE | minimizedFlag(w), 0));
