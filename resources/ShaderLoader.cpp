@@ -33,30 +33,25 @@ GLuint createShaderFromFile(const char* path, GLenum type) {
 namespace {
 
 // The log length counts the terminating null; a driver with nothing to say may report 0.
-std::string textUpToNull(const std::vector<GLchar>& buffer) {
+template <typename GetParameter, typename GetLog>
+std::string infoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+  GLint length = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 0) return std::string();
+  std::vector<GLchar> buffer(static_cast<std::size_t>(length));
+  GLsizei written = 0;
+  getLog(object, length, &written, buffer.data());
   return std::string(buffer.begin(), std::find(buffer.begin(), buffer.end(), '\0'));
 }
 
 }  // namespace
 
 std::string getShaderInfoLog(GLuint shader) {
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  if (length <= 0) return std::string();
-  std::vector<GLchar> buffer(static_cast<std::size_t>(length));
-  GLsizei written = 0;
-  glGetShaderInfoLog(shader, length, &written, buffer.data());
-  return textUpToNull(buffer);
+  return infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string getProgramInfoLog(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  if (length <= 0) return std::string();
-  std::vector<GLchar> buffer(static_cast<std::size_t>(length));
-  GLsizei written = 0;
-  glGetProgramInfoLog(program, length, &written, buffer.data());
-  return textUpToNull(buffer);
+  return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 GLuint GL3Application::loadShaderProgram(const char* vertexShaderPath,
