@@ -4,7 +4,8 @@
 #   orlumen_on_exit <command>            run <command> when the script exits (last in, first out)
 #   orlumen_xvfb_start                   a private Xvfb on a free display; exports DISPLAY
 #   orlumen_wine_env                     exports WINEPREFIX and WINEDEBUG, finds the loader
-#   orlumen_wine_up                      keeps a wineserver up for the prefix until exit
+#   orlumen_wine_up                      keeps a wineserver of the session's own up until exit
+#   orlumen_wine_prefix_make             makes the prefix in WINEPREFIX (wineboot)
 #   orlumen_build_dir <preset>           where a preset builds (ORLUMEN_BUILD_PREFIX moves it)
 #
 # Environment that changes them:
@@ -106,17 +107,59 @@ orlumen_wine_env() {
     orlumen_die "Wine is missing (run scripts/setup.sh)"
 }
 
+# Makes a Wine prefix in WINEPREFIX (wineboot, five to fifteen seconds) on the display in DISPLAY,
+# where wineboot's windows open: a private one, so that none appears on the user's screen.
+orlumen_wine_prefix_make() {
+  local log t0
+  t0=$(orlumen_now)
+  orlumen_log "Wine prefix: creating $WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  log="$(mktemp /tmp/orlumen-wineboot.XXXXXX)"
+  # No Mono or Gecko installer prompts and no desktop menu entries: the programs here need neither.
+  if ! WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
+    timeout 600 "$ORLUMEN_WINE" wineboot -i </dev/null >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    orlumen_die "wineboot -i failed"
+  fi
+  # The server writes the registry when it shuts down; wait for it so that the prefix is complete.
+  timeout 120 "$ORLUMEN_WINESERVER" -w || true
+  rm -f "$log"
+  [[ -f "$WINEPREFIX/system.reg" ]] || orlumen_die "wineboot left no registry in $WINEPREFIX"
+  orlumen_log "Wine prefix: created ($(orlumen_elapsed "$t0") s)"
+}
+
 # Keeps a wineserver up for the prefix so that each program starts in well under a second, and
 # starts the prefix's services with their output on /dev/null. The first Wine process after a
 # server start launches services.exe and friends; they inherit that process's standard output, and
 # a caller reading it to the end (CTest's test discovery does) would wait for them until its
-# timeout. A server that was already running is left alone; one started here is stopped at exit.
+# timeout. Call it with DISPLAY set: the session's programs run there.
+#
+# The session owns the server it uses. All programs of one prefix share its server, and with it
+# one desktop and one foreground window, even across X displays, and the desktop process belongs
+# to the display of the program that started it. A window shown on another display deactivates
+# the ones here; worse, hiding a full-screen window here makes Wine's X11 driver unmap the
+# desktop's cursor-clipping window by the X id it has on the desktop's display, which on this
+# display names no window (the program dies with BadWindow on X_UnmapWindow) or someone else's.
+# So when the prefix's server is already running (another session, a program started by hand, a
+# `wineserver -p`), the session moves to a prefix of its own display, <prefix>-display<N>, made
+# on first use and kept for the next session there. The server started here is stopped at exit.
 orlumen_wine_up() {
   orlumen_wine_env
   [[ -f "$WINEPREFIX/system.reg" ]] ||
     orlumen_die "no Wine prefix in $WINEPREFIX (run scripts/setup.sh)"
-  if "$ORLUMEN_WINESERVER" -p </dev/null >/dev/null 2>&1; then
-    orlumen_on_exit "'$ORLUMEN_WINESERVER' -k 2>/dev/null; '$ORLUMEN_WINESERVER' -w 2>/dev/null"
+  if ! "$ORLUMEN_WINESERVER" -p </dev/null >/dev/null 2>&1; then
+    # The display number is ours while our X server holds it; so is the prefix named after it.
+    local n="${DISPLAY:?orlumen_wine_up needs DISPLAY}"
+    n="${n##*:}"
+    n="${n%%.*}"
+    orlumen_log "Wine prefix $WINEPREFIX is in use by another session; using $WINEPREFIX-display$n"
+    export WINEPREFIX="$WINEPREFIX-display$n"
+    [[ -f "$WINEPREFIX/system.reg" ]] || orlumen_wine_prefix_make
+    # Still running: left behind by an earlier session on this display, which has gone with it.
+    "$ORLUMEN_WINESERVER" -p </dev/null >/dev/null 2>&1 ||
+      orlumen_log "reusing the wineserver already running for $WINEPREFIX"
   fi
+  orlumen_on_exit "'$ORLUMEN_WINESERVER' -k 2>/dev/null; '$ORLUMEN_WINESERVER' -w 2>/dev/null"
   "$ORLUMEN_WINE" wineboot </dev/null >/dev/null 2>&1 || true
 }

@@ -111,15 +111,18 @@ struct WindowRecord {
   bool iconified = false;   // the window manager holds it iconic
   bool fullScreen = false;  // a caption-less pop-up covering the whole screen
   bool destroying = false;
+  // Shown to be activated, and not yet the focus: the focus is asked for again once the window
+  // is mapped (a manager may map it after ShowWindow has stopped waiting).
+  bool wantsFocus = false;
   RECT restoreRect{};  // placement before full screen
-  // The program's last configure request: configure events from before it are stale, and those
-  // after it that tell of another place are passing states until the request is answered or
-  // `pendingUntil` (tickCount) has passed. The server's last word is kept for then.
-  unsigned long configureSerial = 0;
+  // Configure events with a serial below this tell of states the window has since left: it is
+  // the program's last configure request, or the last time the server was asked where the
+  // window is, whichever came later.
+  unsigned long knownSerial = 0;
+  // The program's last request, until the server (or the manager) carries it out or
+  // `pendingUntil` (tickCount) has passed; the places reported meanwhile are passing states.
   RECT pendingRect{};
   DWORD pendingUntil = 0;  // 0: nothing pending
-  bool serverKnown = false;
-  int serverX = 0, serverY = 0, serverWidth = 0, serverHeight = 0;
 
   // What was last told to the window manager, so unchanged hints are not sent again (each change
   // makes a manager redecorate the window).
@@ -143,7 +146,8 @@ LRESULT sendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // X events about a window's structure, focus and properties, and client messages.
 void handleWindowEvent(WindowRecord& window, XEvent& event);
-// Takes the server's word for placements the window manager left unanswered (see pendingUntil).
+// Takes the server's present word for placements the window manager left unanswered in time
+// (see pendingUntil).
 void settlePlacements();
 
 // ---- The message queue (x11_messages.cpp) ------------------------------------------------------

@@ -25,8 +25,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <cstdio>
-#include <cstdlib>
 
 namespace x11 {
 namespace {
@@ -302,13 +300,14 @@ void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool requ
   w.height = height;
   // A fixed-size window's hints must allow the new size before the manager sees the request.
   applySizeHints(w, width, height);
-  w.configureSerial = NextRequest(display());
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] place %d,%d %dx%d serial=%lu\n", tickCount(), x, y, width, height, w.configureSerial);
-  w.serverKnown = false;
+  Display* d = display();
+  XMoveResizeWindow(d, w.xwindow, x, y, serverSize(width), serverSize(height));
+  // The request's own serial. Taken before the request it could lag behind: when the GL driver
+  // has used the connection through XCB, Xlib catches up on the count as it sends.
+  w.knownSerial = NextRequest(d) - 1;
   w.pendingRect = RECT{x, y, x + width, y + height};
   w.pendingUntil = tickCount() + kPlacementAnswerMs;
   if (!w.pendingUntil) w.pendingUntil = 1;  // 0 means nothing pending
-  XMoveResizeWindow(display(), w.xwindow, x, y, serverSize(width), serverSize(height));
   if (sized && w.drawable) {
     XResizeWindow(display(), w.drawable, serverSize(width), serverSize(height));
   }
@@ -325,7 +324,6 @@ WPARAM minimizedFlag(const WindowRecord& w) { return w.iconified ? 0x10000u : 0u
 // that follow find the state already so and change nothing.
 void activateNow(WindowRecord& w) {
   State& s = state();
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] activateNow focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus == w.hwnd) return;
   const HWND hwnd = w.hwnd;
   const HWND previous = s.focus;
@@ -349,7 +347,6 @@ void activateNow(WindowRecord& w) {
 
 void deactivateNow(WindowRecord& w) {
   State& s = state();
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] deactivateNow focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus != w.hwnd) return;
   s.focus = nullptr;
   const HWND hwnd = w.hwnd;
@@ -370,7 +367,6 @@ bool hasServerFocus(const WindowRecord& w) {
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(display(), &focus, &revert);
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] XGetInputFocus=%lx (w=%lx)\n", tickCount(), focus, w.xwindow);
   return focus == w.xwindow || (w.drawable && focus == w.drawable);
 }
 
@@ -396,9 +392,7 @@ void activateWindow(WindowRecord& w) {
   XFlush(d);
   // A manager may refuse; the window then stays inactive, as on Windows when another program
   // holds the foreground.
-  const bool got = waitForFocus(w, 500);
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] waitForFocus -> %d\n", tickCount(), got);
-  if (got) activateNow(w);
+  if (waitForFocus(w, 500)) activateNow(w);
 }
 
 void setIconic(WindowRecord& w, bool iconic) {
@@ -409,7 +403,6 @@ void setIconic(WindowRecord& w, bool iconic) {
 
 void showWindow(WindowRecord& w, bool activate) {
   const HWND hwnd = w.hwnd;
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] showWindow visible=%d iconified=%d activate=%d\n", tickCount(), w.visible, w.iconified, activate);
   if (!w.visible) {
     applyWindowManagerHints(w);
     w.visible = true;
@@ -478,51 +471,90 @@ void readWmState(WindowRecord& w) {
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
 }
 
-// What the server says of the window's place becomes the program's, as a user's drag would.
-void takeServerPlacement(WindowRecord& w) {
-  if (!w.serverKnown) return;
-  if (w.serverWidth != serverSize(w.width) || w.serverHeight != serverSize(w.height)) {
-    w.width = w.serverWidth;
-    w.height = w.serverHeight;
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+bool samePlacement(const Placement& p, const RECT& r) {
+  return p.x == r.left && p.y == r.top && p.width == serverSize(r.right - r.left) &&
+         p.height == serverSize(r.bottom - r.top);
+}
+
+RECT recordRect(const WindowRecord& w) { return RECT{w.x, w.y, w.x + w.width, w.y + w.height}; }
+
+// Where the server has the window now, on the screen. Every configure event from before the
+// question is then history.
+bool queryPlacement(WindowRecord& w, Placement& p) {
+  Display* d = display();
+  ::Window rootWindow = 0, child = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(d, w.xwindow, &rootWindow, &x, &y, &width, &height, &border, &depth)) {
+    return false;
+  }
+  w.knownSerial = LastKnownRequestProcessed(d);
+  if (!XTranslateCoordinates(d, w.xwindow, rootWindow, 0, 0, &x, &y, &child)) return false;
+  p = Placement{x, y, static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
+
+// The server's word becomes the program's, as a user's drag would.
+void takePlacement(WindowRecord& w, const Placement& p) {
+  if (p.width != serverSize(w.width) || p.height != serverSize(w.height)) {
+    w.width = p.width;
+    w.height = p.height;
     if (w.drawable) XResizeWindow(display(), w.drawable, w.width, w.height);
     enqueue(QueueKind::Sent, notification(w.hwnd, WM_SIZE, sizeType(w), sizeParam(w)));
   }
-  if (w.serverX != w.x || w.serverY != w.y) {
-    w.x = w.serverX;
-    w.y = w.serverY;
+  if (p.x != w.x || p.y != w.y) {
+    w.x = p.x;
+    w.y = p.y;
     enqueue(QueueKind::Sent, notification(w.hwnd, WM_MOVE, 0, packPoint(w.x, w.y)));
+  }
+}
+
+// The server's present word, asked for. A configure event may describe a state the window has
+// already left by the time it is read (a manager answering an earlier request late, for one), so
+// a place that differs from the record is never taken from the event itself.
+void takePresentPlacement(WindowRecord& w) {
+  Placement present;
+  if (queryPlacement(w, present) && !samePlacement(present, recordRect(w))) {
+    takePlacement(w, present);
   }
 }
 
 void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
   if (event.window != w.xwindow) return;
   // Events from before the program's last request tell of places it has since left.
-  if (event.serial < w.configureSerial) return;
-  int x = event.x, y = event.y;
-  // A real event of a reparented window gives the place in the manager's frame; the manager's
-  // own (synthetic) event gives the place on the screen.
+  if (event.serial < w.knownSerial) return;
+  // A real event of a reparented window gives the place in the manager's frame, which says
+  // nothing of the place on the screen; the manager's own (synthetic) event gives that.
+  Placement seen{event.x, event.y, event.width, event.height};
+  bool asked = false;
   if (!event.send_event && w.xparent != root()) {
-    ::Window child = 0;
-    XTranslateCoordinates(display(), w.xwindow, root(), 0, 0, &x, &y, &child);
+    if (!queryPlacement(w, seen)) return;
+    asked = true;
   }
-  w.serverKnown = true;
-  w.serverX = x, w.serverY = y, w.serverWidth = event.width, w.serverHeight = event.height;
   if (w.pendingUntil) {
-    const RECT& p = w.pendingRect;
-    const bool answered = x == p.left && y == p.top &&
-                          event.width == serverSize(p.right - p.left) &&
-                          event.height == serverSize(p.bottom - p.top);
+    if (samePlacement(seen, w.pendingRect)) {
+      w.pendingUntil = 0;
+      return;
+    }
     // A manager may pass through other places on its way to the one asked for (leaving full
     // screen, for one); those are not the window's, as they are not on Windows.
-    if (!answered && static_cast<int>(w.pendingUntil - tickCount()) > 0) return;
+    if (static_cast<int>(w.pendingUntil - tickCount()) > 0) return;
     w.pendingUntil = 0;
   }
-  takeServerPlacement(w);
+  if (samePlacement(seen, recordRect(w))) return;
+  if (asked) {
+    takePlacement(w, seen);
+  } else {
+    takePresentPlacement(w);
+  }
 }
 
 void activate(WindowRecord& w) {
   State& s = state();
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] activate(queued) focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus == w.hwnd) return;
   if (WindowRecord* previous = findWindow(s.focus)) {
     enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
@@ -537,7 +569,6 @@ void activate(WindowRecord& w) {
 
 void deactivate(WindowRecord& w) {
   State& s = state();
-  if (getenv("X11TRACE")) fprintf(stderr, "[%u] deactivate(queued) focus=%p\n", tickCount(), (void*)s.focus);
   if (s.focus != w.hwnd) return;
   s.focus = nullptr;
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_ACTIVATE, WA_INACTIVE | minimizedFlag(w), 0));
@@ -580,8 +611,10 @@ void destroyRecord(WindowRecord& w) {
 void settlePlacements() {
   for (auto& w : state().windows) {
     if (!w->pendingUntil || static_cast<int>(w->pendingUntil - tickCount()) > 0) continue;
+    // Unanswered, or answered with another place: the manager has decided. It need not say
+    // so at all when it leaves the window as it was.
     w->pendingUntil = 0;
-    takeServerPlacement(*w);
+    takePresentPlacement(*w);
   }
 }
 
@@ -617,11 +650,6 @@ LRESULT sendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void handleWindowEvent(WindowRecord& w, XEvent& event) {
-  if (getenv("X11TRACE")) {
-    if (event.type == ConfigureNotify) fprintf(stderr, "[%u] Configure win=%lx serial=%lu cfgSerial=%lu send=%d %d,%d %dx%d rec=%d,%d %dx%d pend=%u\n", tickCount(), event.xconfigure.window, event.xany.serial, w.configureSerial, event.xconfigure.send_event, event.xconfigure.x, event.xconfigure.y, event.xconfigure.width, event.xconfigure.height, w.x,w.y,w.width,w.height, w.pendingUntil);
-    else if (event.type == FocusIn || event.type == FocusOut) fprintf(stderr, "[%u] %s win=%lx mode=%d detail=%d serial=%lu\n", tickCount(), event.type==FocusIn?"FocusIn":"FocusOut", event.xfocus.window, event.xfocus.mode, event.xfocus.detail, event.xany.serial);
-    else fprintf(stderr, "[%u] event %d win=%lx serial=%lu\n", tickCount(), event.type, event.xany.window, event.xany.serial);
-  }
   switch (event.type) {
     case ConfigureNotify:
       handleConfigure(w, event.xconfigure);
