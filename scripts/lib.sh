@@ -143,7 +143,7 @@ orlumen_wine_prefix_make() {
 # display names no window (the program dies with BadWindow on X_UnmapWindow) or someone else's.
 # So when the prefix's server is already running (another session, a program started by hand, a
 # `wineserver -p`), the session moves to a prefix of its own display, <prefix>-display<N>, made
-# on first use and kept for the next session there. The server started here is stopped at exit.
+# on first use and kept for the next session there. The session's server is stopped at exit.
 orlumen_wine_up() {
   orlumen_wine_env
   [[ -f "$WINEPREFIX/system.reg" ]] ||

@@ -163,7 +163,8 @@ for p in "${presets[@]}"; do
       run_ctest linux DISPLAY="$DISPLAY"
       ;;
     linux-asan)
-      # Leaks in the system's own libraries (Mesa, Xlib) are theirs; lsan.supp names only those.
+      # Leaks that the system's own libraries have with every caller are theirs; lsan.supp names
+      # only those (Mesa's llvmpipe), so that the project's leaks of what they hand out still show.
       run_ctest linux-asan DISPLAY="$DISPLAY" \
         ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:strict_string_checks=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
