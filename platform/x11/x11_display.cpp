@@ -139,7 +139,11 @@ bool windowManagerSupports(Atom atom) {
 bool pollConnection(int timeoutMs) {
   Display* d = display();
   if (!d) return false;
+  // XFlush also reads what is waiting on the connection into Xlib's queue: what it read has
+  // arrived, and poll() would not see it.
+  const int queued = XEventsQueued(d, QueuedAlready);
   XFlush(d);
+  if (XEventsQueued(d, QueuedAlready) > queued) return true;
   pollfd fd{ConnectionNumber(d), POLLIN, 0};
   for (;;) {
     const int result = poll(&fd, 1, timeoutMs);

@@ -63,8 +63,8 @@ bool windowManagerSupports(Atom atom);
 // Blocks until an event is in Xlib's queue or data arrives on the connection, or `timeoutMs`
 // passed (-1: no limit). Flushes the output first. Returns false on timeout.
 bool waitForConnection(int timeoutMs);
-// Blocks until data arrives on the connection, whatever Xlib's queue holds (for loops that leave
-// other windows' events there).
+// Blocks until more arrives than Xlib's queue holds (for loops that leave other windows' events
+// there): data on the connection, or events its own flush has read. Returns false on timeout.
 bool pollConnection(int timeoutMs);
 
 // Waits (at most `timeoutMs`) until an event of `type` for `window` is in Xlib's queue, without

@@ -6,13 +6,21 @@
 // AdjustWindowRectEx leaves a rectangle as it is, GetWindowRect is the client area on the
 // screen, and MoveWindow/SetWindowPos place the client area. The size hints ask the manager for
 // static gravity, so that the client lands exactly where it was asked to with or without a frame
-// around it, and GetWindowRect and SetWindowPos round-trip exactly. While a placement the
-// program asked for is on its way, the places a manager passes through are not reported.
+// around it, and GetWindowRect and SetWindowPos round-trip exactly.
+//
+// The window's record is the program's: SetWindowPos and MoveWindow change it and send WM_MOVE
+// and WM_SIZE before they return, as on Windows, and GetWindowRect and GetClientRect read it.
+// Configure events are weighed against it. Those from before the program's last request are
+// history; while the request is on its way, the places a manager passes through are not
+// reported; and a place other than the record's is taken from the server's present word, asked
+// for, never from the event, which may tell of a state already left (a manager's late answer to
+// an earlier request). A request left unanswered for a second becomes the server's present word.
 //
 // Activation is synchronous, as on Windows: ShowWindow, SetWindowPos with SWP_SHOWWINDOW and
-// SetForegroundWindow wait (briefly) for the server's focus and send WM_ACTIVATE before they
-// return; hiding and minimising deactivate at once. Focus events read later are checked against
-// the server's present focus, so stale ones change nothing.
+// SetForegroundWindow ask for the focus, wait (briefly) until the server reports it, and send
+// WM_ACTIVATE before they return; hiding and minimising deactivate at once. Any focus event read
+// later, whatever its detail, makes the window with the server's present focus the active one,
+// so stale events change nothing; a window a manager maps after the wait asks again then.
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
@@ -319,11 +327,17 @@ void placeWindow(WindowRecord& w, int x, int y, int width, int height, bool requ
 
 WPARAM minimizedFlag(const WindowRecord& w) { return w.iconified ? 0x10000u : 0u; }
 
+// The window activated last is the one that was asked for last, or one the user chose since.
+void forgetFocusRequests() {
+  for (auto& w : state().windows) w->wantsFocus = false;
+}
+
 // Windows activates synchronously: when ShowWindow or SetForegroundWindow returns, the window
 // that lost the activation and the one that got it have handled their WM_ACTIVATE. The X events
 // that follow find the state already so and change nothing.
 void activateNow(WindowRecord& w) {
   State& s = state();
+  forgetFocusRequests();
   if (s.focus == w.hwnd) return;
   const HWND hwnd = w.hwnd;
   const HWND previous = s.focus;
@@ -354,45 +368,70 @@ void deactivateNow(WindowRecord& w) {
   if (findWindow(hwnd)) sendToWindow(hwnd, WM_KILLFOCUS, 0, 0);
 }
 
-bool countsAsFocusIn(const XEvent& event) {
-  if (event.type != FocusIn) return false;
-  if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) return false;
-  return event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot &&
-         event.xfocus.detail != NotifyDetailNone;
-}
-
-// Focus events can be stale by the time they are read: the program may have moved the focus
-// itself since (and told its windows at once). The server's present focus decides.
-bool hasServerFocus(const WindowRecord& w) {
+// The window of the program that has the server's focus (the top-level window or its GL child),
+// or null when the focus is elsewhere, on the root, PointerRoot or None. With PointerRoot the
+// keys go to whatever window the pointer is in, but no window has been given the focus, and on
+// Windows none would be active.
+WindowRecord* serverFocusWindow() {
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(display(), &focus, &revert);
-  return focus == w.xwindow || (w.drawable && focus == w.drawable);
+  WindowRecord* w = findWindowByX(focus);
+  return (w && !w->destroying && w->visible && !w->iconified) ? w : nullptr;
 }
 
-// Waits for the server (or the window manager) to give `w` the focus it was asked for.
-bool waitForFocus(const WindowRecord& w, int timeoutMs) {
-  const DWORD deadline = tickCount() + static_cast<DWORD>(timeoutMs);
-  for (;;) {
-    if (hasServerFocus(w)) return true;
-    const int left = static_cast<int>(deadline - tickCount());
-    if (left <= 0) return false;
-    pollConnection(left);  // the focus arrives with a FocusIn on this connection
-  }
+bool hasServerFocus(const WindowRecord& w) { return serverFocusWindow() == &w; }
+
+bool focusViaManager() {
+  return windowManagerRunning() && windowManagerSupports(atoms().NET_ACTIVE_WINDOW);
 }
 
-void activateWindow(WindowRecord& w) {
-  Display* d = display();
-  if (windowManagerRunning() && windowManagerSupports(atoms().NET_ACTIVE_WINDOW)) {
+bool isViewable(const WindowRecord& w) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display(), w.xwindow, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+// Focus can only go to a viewable window: asked for before a manager has mapped the window, it
+// fails (BadMatch) and is asked for again on MapNotify.
+void requestFocus(WindowRecord& w, bool viaManager) {
+  if (viaManager) {
     sendToWindowManager(w, atoms().NET_ACTIVE_WINDOW, kSourceApplication, CurrentTime);
-  } else {
-    XRaiseWindow(d, w.xwindow);
-    XSetInputFocus(d, w.xwindow, RevertToParent, CurrentTime);
+  } else if (isViewable(w)) {
+    XSetInputFocus(display(), w.xwindow, RevertToParent, CurrentTime);
   }
-  XFlush(d);
-  // A manager may refuse; the window then stays inactive, as on Windows when another program
-  // holds the foreground.
-  if (waitForFocus(w, 500)) activateNow(w);
+  XFlush(display());
+}
+
+// Windows activates synchronously: the focus is asked for and waited for (briefly), and the
+// window is active once the server says it has the focus, whatever focus events have been read
+// by then. A manager may refuse or take its time; the window then becomes active when the focus
+// arrives, as on Windows when another program holds the foreground.
+void activateWindow(WindowRecord& w) {
+  const bool viaManager = focusViaManager();
+  if (!viaManager) XRaiseWindow(display(), w.xwindow);
+  w.wantsFocus = true;
+  requestFocus(w, viaManager);
+  const DWORD deadline = tickCount() + 500;
+  DWORD askedAt = tickCount();
+  for (;;) {
+    if (hasServerFocus(w)) {
+      activateNow(w);
+      return;
+    }
+    const DWORD now = tickCount();
+    const int left = static_cast<int>(deadline - now);
+    if (left <= 0) return;
+    // Without a manager nobody else gives the focus: a request the server ignored (the window
+    // not yet viewable, a focus change in effect with a later time stamp) is made again.
+    if (!viaManager && now - askedAt >= 50) {
+      requestFocus(w, false);
+      askedAt = now;
+    }
+    // In short steps: a reply read meanwhile may have brought the FocusIn into Xlib's buffers
+    // rather than leaving it on the connection, where poll() would see it.
+    pollConnection(std::min(left, 10));
+  }
 }
 
 void setIconic(WindowRecord& w, bool iconic) {
@@ -420,6 +459,7 @@ void showWindow(WindowRecord& w, bool activate) {
 }
 
 void hideWindow(WindowRecord& w) {
+  w.wantsFocus = false;
   if (!w.visible) return;
   w.visible = false;
   XWithdrawWindow(display(), w.xwindow, screen());
@@ -435,6 +475,7 @@ void hideWindow(WindowRecord& w) {
 // unmapped until it is shown again.
 void minimizeWindow(WindowRecord& w) {
   const HWND hwnd = w.hwnd;
+  w.wantsFocus = false;
   if (!w.visible) {
     setInitialState(w, IconicState);
     applyWindowManagerHints(w);
@@ -555,6 +596,7 @@ void handleConfigure(WindowRecord& w, const XConfigureEvent& event) {
 
 void activate(WindowRecord& w) {
   State& s = state();
+  forgetFocusRequests();
   if (s.focus == w.hwnd) return;
   if (WindowRecord* previous = findWindow(s.focus)) {
     enqueue(QueueKind::Sent, notification(previous->hwnd, WM_ACTIVATE, WA_INACTIVE, 0));
@@ -573,6 +615,19 @@ void deactivate(WindowRecord& w) {
   s.focus = nullptr;
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_ACTIVATE, WA_INACTIVE | minimizedFlag(w), 0));
   enqueue(QueueKind::Sent, notification(w.hwnd, WM_KILLFOCUS, 0, 0));
+}
+
+// Any focus event, whatever its mode and detail, only says that the focus moved: where it is
+// now, the server says. Events read late (the program may have moved the focus itself since, and
+// told its windows at once) then change nothing, and no event needs to be the one that tells.
+// Focus moving between a window and its GL child keeps the window active.
+void followServerFocus() {
+  State& s = state();
+  if (WindowRecord* target = serverFocusWindow()) {
+    activate(*target);
+  } else if (WindowRecord* current = findWindow(s.focus)) {
+    deactivate(*current);
+  }
 }
 
 void handleClientMessage(WindowRecord& w, XClientMessageEvent& event) {
@@ -655,7 +710,9 @@ void handleWindowEvent(WindowRecord& w, XEvent& event) {
       handleConfigure(w, event.xconfigure);
       break;
     case MapNotify:
-      if (event.xmap.window == w.xwindow) w.mapped = true;
+      if (event.xmap.window != w.xwindow) break;
+      w.mapped = true;
+      if (w.wantsFocus && state().focus != w.hwnd) requestFocus(w, focusViaManager());
       break;
     case UnmapNotify:
       if (event.xunmap.window == w.xwindow) w.mapped = false;
@@ -667,13 +724,8 @@ void handleWindowEvent(WindowRecord& w, XEvent& event) {
       if (event.xproperty.atom == atoms().WM_STATE) readWmState(w);
       break;
     case FocusIn:
-      if (countsAsFocusIn(event) && hasServerFocus(w)) activate(w);
-      break;
     case FocusOut:
-      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
-      // Focus moving into the window's own child leaves the window active.
-      if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) break;
-      if (!hasServerFocus(w)) deactivate(w);
+      followServerFocus();
       break;
     case ClientMessage:
       handleClientMessage(w, event.xclient);

@@ -1,10 +1,17 @@
 // Windows over X: classes, creation and its messages, the user-data slot, placement as the
-// framework does it, the window manager's hints, showing, closing and full screen.
+// framework does it, the window manager's hints, showing, closing and full screen, and placement
+// and activation against a manager that answers late, out of turn or not at all.
 // clang-format off
 #include "tests/x11/x11_test_support.h"  // first: it orders GoogleTest, Win32 and X11
 // clang-format on
 
 #include <X11/Xatom.h>
+#include <poll.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -14,6 +21,182 @@ using x11test::kFullScreenStyle;
 using x11test::kWindowedExStyle;
 using x11test::kWindowedStyle;
 using x11test::seen;
+
+// A window manager of the test's own, on a connection and a thread of its own, for what a real
+// one does only now and then: answering late, in its own order, or not at all. It maps what asks
+// to be mapped (after `mapDelayMs`, if set) and carries out configure requests as ICCCM 4.1.5
+// describes (the change, then a synthetic ConfigureNotify giving the place on the screen), unless
+// it is holding them. It neither reparents nor speaks EWMH, so the program gives the focus
+// itself. It cannot start where another manager runs.
+class TestWindowManager {
+ public:
+  ~TestWindowManager() { stop(); }
+
+  bool start() {
+    if (x11::windowManagerRunning()) return false;
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return false;
+    XSelectInput(display_, DefaultRootWindow(display_),
+                 SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(display_, False);
+    thread_ = std::thread([this] { run(); });
+    return x11::windowManagerRunning();
+  }
+
+  void stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      stopping_ = true;
+    }
+    thread_.join();
+    XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+
+  void setMapDelay(int ms) {
+    onThread([&] { mapDelayMs_ = ms; });
+  }
+  // From now on (or no longer), once what the program has asked for so far is dealt with.
+  void hold(bool holding = true) {
+    XSync(x11::display(), False);
+    onThread([&] {
+      XSync(display_, False);
+      handleEvents();
+      holding_ = holding;
+    });
+  }
+  // Carries out the `index`th request held (0: the oldest) and forgets it.
+  void carryOutHeld(std::size_t index) {
+    onThread([&] {
+      ASSERT_LT(index, held_.size());
+      carryOut(held_[index]);
+      held_.erase(held_.begin() + static_cast<long>(index));
+    });
+  }
+  std::size_t heldCount() {
+    std::size_t n = 0;
+    onThread([&] { n = held_.size(); });
+    return n;
+  }
+  // Forgets the held requests without a word, leaving the windows as they are.
+  void dropHeld() {
+    onThread([&] { held_.clear(); });
+  }
+  // What the manager says of a window, true or not.
+  void tell(::Window window, const Geometry& g) {
+    onThread([&] { sendConfigureNotify(window, g); });
+  }
+  // The manager places a window of its own accord.
+  void place(::Window window, const Geometry& g) {
+    onThread([&] {
+      XMoveResizeWindow(display_, window, g.x, g.y, static_cast<unsigned>(g.width),
+                        static_cast<unsigned>(g.height));
+      sendConfigureNotify(window, g);
+    });
+  }
+
+ private:
+  // Runs `task` on the manager's thread and waits for it, so that one thread alone uses the
+  // manager's connection.
+  void onThread(const std::function<void()>& task) {
+    std::unique_lock<std::mutex> lock(lock_);
+    bool done = false;
+    tasks_.push_back([&] {
+      task();
+      XSync(display_, False);
+      std::lock_guard<std::mutex> doneLock(lock_);
+      done = true;
+      doneChanged_.notify_all();
+    });
+    doneChanged_.wait(lock, [&] { return done; });
+  }
+
+  void run() {
+    for (;;) {
+      std::deque<std::function<void()>> tasks;
+      {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (stopping_) return;
+        tasks.swap(tasks_);
+      }
+      for (auto& task : tasks) task();
+      handleEvents();
+      for (auto it = mapsDue_.begin(); it != mapsDue_.end();) {
+        if (static_cast<int>(x11::tickCount() - it->first) < 0) {
+          ++it;
+          continue;
+        }
+        XMapWindow(display_, it->second);
+        it = mapsDue_.erase(it);
+      }
+      XFlush(display_);
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 5);
+    }
+  }
+
+  void handleEvents() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == MapRequest) {
+        mapsDue_.push_back(
+            {x11::tickCount() + static_cast<DWORD>(mapDelayMs_), event.xmaprequest.window});
+      } else if (event.type == ConfigureRequest) {
+        if (holding_) {
+          held_.push_back(event.xconfigurerequest);
+        } else {
+          carryOut(event.xconfigurerequest);
+        }
+      }
+    }
+  }
+
+  void carryOut(const XConfigureRequestEvent& request) {
+    XWindowChanges changes{};
+    changes.x = request.x;
+    changes.y = request.y;
+    changes.width = request.width;
+    changes.height = request.height;
+    changes.border_width = request.border_width;
+    changes.sibling = request.above;
+    changes.stack_mode = request.detail;
+    XConfigureWindow(display_, request.window, static_cast<unsigned>(request.value_mask), &changes);
+    ::Window rootWindow = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display_, request.window, &rootWindow, &x, &y, &width, &height, &border,
+                     &depth)) {
+      sendConfigureNotify(request.window,
+                          Geometry{x, y, static_cast<int>(width), static_cast<int>(height)});
+    }
+  }
+
+  void sendConfigureNotify(::Window window, const Geometry& g) {
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.x = g.x;
+    event.xconfigure.y = g.y;
+    event.xconfigure.width = g.width;
+    event.xconfigure.height = g.height;
+    XSendEvent(display_, window, False, StructureNotifyMask, &event);
+  }
+
+  Display* display_ = nullptr;
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable doneChanged_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  // The manager's thread alone uses these.
+  bool holding_ = false;
+  int mapDelayMs_ = 0;
+  std::vector<XConfigureRequestEvent> held_;
+  std::vector<std::pair<DWORD, ::Window>> mapsDue_;
+};
 
 class X11Window : public x11test::X11Test {
  protected:
@@ -431,6 +614,138 @@ TEST_F(X11Window, FullScreenRoundTrip) {
     EXPECT_FALSE(hasNetWmState(xw, "_NET_WM_STATE_ABOVE"));
   }
   EXPECT_TRUE(lastSizeIs(windowed.width, windowed.height));
+}
+
+// The place asked for last holds from the moment SetWindowPos returns. A manager's answers to
+// earlier requests that arrive after it are history, and so are the manager's own accounts of
+// the window that lag behind what it has done.
+TEST_F(X11Window, LateAnswersToEarlierPlacementsDoNotUndoTheLatest) {
+  TestWindowManager manager;
+  if (!manager.start()) GTEST_SKIP() << "another window manager runs on this display";
+  HWND hwnd = createActiveWindow();
+  const ::Window xw = x11::xwindow(hwnd);
+  const Geometry earlier{100, 100, 400, 300}, latest{200, 150, 500, 350};
+  manager.hold();
+  MoveWindow(hwnd, earlier.x, earlier.y, earlier.width, earlier.height, TRUE);
+  MoveWindow(hwnd, latest.x, latest.y, latest.width, latest.height, TRUE);
+  auto reported = [&] {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return Geometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  };
+  EXPECT_EQ(reported(), latest) << "at once, before any answer";
+  ASSERT_TRUE(pumpUntil([&] { return manager.heldCount() == 2; }));
+  const std::size_t before = seen().size();
+
+  manager.carryOutHeld(0);  // the earlier one, late: the server really has it there for a while
+  pumpFor(150);
+  EXPECT_EQ(reported(), latest) << "a passing state while the latest request is on its way";
+
+  manager.carryOutHeld(0);  // the latest
+  ASSERT_TRUE(waitForGeometry(xw, latest));
+  pumpFor(100);
+  EXPECT_EQ(reported(), latest);
+
+  manager.tell(xw, earlier);  // the manager's account, behind the times
+  pumpFor(150);
+  EXPECT_EQ(reported(), latest) << "the server has the window where it was asked to be";
+  EXPECT_EQ(serverGeometry(xw), latest);
+  for (std::size_t i = before; i < seen().size(); ++i) {
+    const UINT msg = seen()[i].msg;
+    EXPECT_FALSE(seen()[i].hwnd == hwnd && (msg == WM_SIZE || msg == WM_MOVE))
+        << "WM_SIZE and WM_MOVE came with MoveWindow, and only then";
+  }
+}
+
+// What the manager decides becomes the window's once it has had time to answer: a place other
+// than the one asked for, or no answer at all, which leaves the window where it was.
+TEST_F(X11Window, APlacementTheManagerTurnsDownEndsWhereTheServerHasTheWindow) {
+  TestWindowManager manager;
+  if (!manager.start()) GTEST_SKIP() << "another window manager runs on this display";
+  struct Case {
+    const char* what;
+    bool answered;
+  };
+  const Case cases[] = {{"answered with another place", true}, {"left unanswered", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = createActiveWindow();
+    const ::Window xw = x11::xwindow(hwnd);
+    const Geometry was = serverGeometry(xw), asked{300, 200, 400, 300}, decided{320, 240, 400, 300};
+    manager.hold();
+    MoveWindow(hwnd, asked.x, asked.y, asked.width, asked.height, TRUE);
+    ASSERT_TRUE(pumpUntil([&] { return manager.heldCount() == 1; }));
+    manager.dropHeld();
+    if (c.answered) manager.place(xw, decided);
+    const Geometry expected = c.answered ? decided : was;
+    EXPECT_TRUE(pumpUntil([&] {
+      const x11test::Seen* move = x11test::lastSeen(hwnd, WM_MOVE);
+      return move && move->lParam == static_cast<LPARAM>(expected.x | (expected.y << 16));
+    })) << "WM_MOVE to where the server has the window: "
+        << serverGeometry(xw);
+    const x11test::Seen* size = x11test::lastSeen(hwnd, WM_SIZE);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->lParam, static_cast<LPARAM>(expected.width | (expected.height << 16)));
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ((Geometry{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected);
+    DestroyWindow(hwnd);
+    manager.hold(false);
+  }
+}
+
+// ShowWindow waits a while for the manager to map the window; a manager slower than that still
+// sees the window activated once it is mapped.
+TEST_F(X11Window, AWindowMappedLateIsActivatedWhenItIsMapped) {
+  TestWindowManager manager;
+  if (!manager.start()) GTEST_SKIP() << "another window manager runs on this display";
+  manager.setMapDelay(1800);
+  HWND hwnd = create();
+  ASSERT_NE(hwnd, nullptr);
+  MoveWindow(hwnd, 200, 200, 320, 200, TRUE);
+  ShowWindow(hwnd, SW_SHOWDEFAULT);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_TRUE(waitForActivation(hwnd));
+  EXPECT_EQ(x11test::countSeen(hwnd, WM_ACTIVATE), 1);
+}
+
+// The focus moved by someone else: into the GL child, to PointerRoot with the pointer over the
+// window (its keys would still go there, but no window was given the focus), and back. A window
+// manager would give the focus back to the window at once, so with one only the child's steps
+// are taken.
+TEST_F(X11Window, TheServersFocusDecidesWhateverTheFocusEventsSay) {
+  HWND hwnd = createActiveWindow();
+  const ::Window xw = x11::xwindow(hwnd);
+  Display* d = x11::display();
+  const ::Window child = XCreateSimpleWindow(d, xw, 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(d, child);
+  x11::setDrawable(hwnd, child, 3);
+  XSync(d, False);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  struct Step {
+    const char* what;
+    ::Window focus;
+    bool active;
+  };
+  const bool managed = x11::windowManagerRunning();
+  const Step steps[] = {{"the GL child", child, true},
+                        {"PointerRoot", PointerRoot, false},
+                        {"the window", xw, true},
+                        {"the root", DefaultRootWindow(user_), false},
+                        {"the GL child from outside", child, true}};
+  for (const Step& step : steps) {
+    if (managed && !step.active) continue;
+    SCOPED_TRACE(step.what);
+    XSetInputFocus(user_, step.focus, RevertToParent, CurrentTime);
+    XSync(user_, False);
+    EXPECT_TRUE(pumpUntil([&] {
+      return (GetForegroundWindow() == hwnd) == step.active && activeSeen(hwnd) == step.active;
+    }));
+    pumpFor(50);
+    EXPECT_EQ(GetForegroundWindow() == hwnd, step.active) << "and it stays so";
+  }
 }
 
 // Minimised at once, as on Windows; a window manager iconifies it, and without one it is
