@@ -133,6 +133,9 @@ struct WindowRecord {
 };
 
 WindowRecord* findWindow(HWND hwnd);
+// The window a user32 call names, or null with ERROR_INVALID_WINDOW_HANDLE set, as user32 answers
+// a handle that is not (or no longer) a window.
+WindowRecord* windowForCall(HWND hwnd);
 // Whether `hwnd` is a window, for callers on any thread (PostMessageA).
 bool isLiveWindow(HWND hwnd);
 WindowRecord* findWindowByX(::Window window);  // the top-level window or its GL child

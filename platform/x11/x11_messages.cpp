@@ -325,10 +325,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
-  if (!x11::findWindow(msg->hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!x11::windowForCall(msg->hwnd)) return 0;
   return x11::sendToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -347,10 +344,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!x11::findWindow(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!x11::windowForCall(hwnd)) return 0;
   return x11::sendToWindow(hwnd, msg, wParam, lParam);
 }
 

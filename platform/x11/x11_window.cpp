@@ -681,6 +681,12 @@ WindowRecord* findWindow(HWND hwnd) {
   return nullptr;
 }
 
+WindowRecord* windowForCall(HWND hwnd) {
+  WindowRecord* w = findWindow(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
 bool isLiveWindow(HWND hwnd) {
   std::lock_guard<std::mutex> lock(state().windowsLock);
   return findWindow(hwnd) != nullptr;
@@ -943,11 +949,8 @@ BOOL WINAPI IsWindowVisible(HWND hwnd) {
 // ---- Window longs -------------------------------------------------------------------------------
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
-  WindowRecord* w = x11::findWindow(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  WindowRecord* w = x11::windowForCall(hwnd);
+  if (!w) return 0;
   switch (index) {
     case GWLP_USERDATA:
       return w->userData;
@@ -972,11 +975,8 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
-  WindowRecord* w = x11::findWindow(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  WindowRecord* w = x11::windowForCall(hwnd);
+  if (!w) return 0;
   const LONG_PTR previous = GetWindowLongPtrA(hwnd, index);
   SetLastError(ERROR_SUCCESS);  // a previous value of 0 is then told apart from a failure
   switch (index) {
@@ -1046,31 +1046,22 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 }
 
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
-  WindowRecord* w = x11::findWindow(hwnd);
-  if (!w || !rect) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  WindowRecord* w = x11::windowForCall(hwnd);
+  if (!w || !rect) return FALSE;
   *rect = RECT{0, 0, w->width, w->height};
   return TRUE;
 }
 
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-  WindowRecord* w = x11::findWindow(hwnd);
-  if (!w || !rect) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  WindowRecord* w = x11::windowForCall(hwnd);
+  if (!w || !rect) return FALSE;
   *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
   return TRUE;
 }
 
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  WindowRecord* w = x11::findWindow(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  WindowRecord* w = x11::windowForCall(hwnd);
+  if (!w) return FALSE;
   Display* d = x11::display();
   bool raise = false;
   if (!(flags & SWP_NOZORDER)) {
@@ -1131,11 +1122,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
 }
 
 BOOL WINAPI ShowWindow(HWND hwnd, int command) {
-  WindowRecord* w = x11::findWindow(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  WindowRecord* w = x11::windowForCall(hwnd);
+  if (!w) return FALSE;
   const BOOL wasVisible = w->visible;
   switch (command) {
     case SW_HIDE:
