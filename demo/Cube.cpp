@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "demo/Demo.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 
 namespace {
 

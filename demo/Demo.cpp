@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The scene's per-frame render: the four transforms from the fixed camera and the current angle,
 // then the cube in one draw call.
 #include "demo/Demo.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "math/Vector3.h"
 #include "resources/Texture2D.h"
 

@@ -4,7 +4,7 @@
 #include "gl/GLContextAttributes.h"
 #include "gl/WGL_ARB_create_context.h"
 #include "gl/WGL_ARB_multisample.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 
 void GL3Application::createGLContext() {

@@ -1,4 +1,4 @@
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 
 // Reads the file whole (binary, no line-end translation) into a new shader object of the given
 // type, without compiling it. A file that cannot be opened gives an empty source, which the

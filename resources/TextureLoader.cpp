@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/GL3Application.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 
 int anisotropyDegree(int requested, int maximum) {

@@ -1,5 +1,5 @@
 // opengl32: the WGL context functions and the OpenGL 1.1 functions the framework calls directly.
-// Later OpenGL functions are reached through gl/gl.h, which looks them up at run time.
+// Later OpenGL functions are reached through gl/GLFunctions.h, which looks them up at run time.
 #pragma once
 
 #include "platform/api/win32_types.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "platform/scripted/scripted_internal.h"
 
 using namespace script;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "demo/Cube.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "tests/demo/DemoHost.h"
 #include "tests/support/GLTestContext.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 #include "tests/demo/DemoHost.h"
 #include "tests/support/GLTestContext.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "math/Matrix4.h"
 #include "resources/Texture2D.h"
 #include "tests/demo/DemoHost.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gl/ExtensionTokens.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "tests/support/ExposedApplication.h"
 #include "tests/support/GLTestContext.h"
 

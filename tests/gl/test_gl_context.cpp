@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 #include "tests/support/ExposedApplication.h"
 

@@ -4,7 +4,7 @@
 #include "gl/DummyGLWindow.h"
 #include "gl/GLContextAttributes.h"
 #include "gl/WGL_ARB_create_context.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "gl/DummyGLWindow.h"
 #include "gl/WGL_ARB_multisample.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "tests/support/ExposedApplication.h"
 #include "tests/support/TestWindow.h"
 

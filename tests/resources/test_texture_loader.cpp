@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureLoader.h"
 #include "tests/support/ExposedApplication.h"

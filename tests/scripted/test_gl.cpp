@@ -1,7 +1,7 @@
 // Module gl on the scripted platform: the extension set filled under its dummy window, and the
 // lazily looked-up entry points with their assertions.
 #include "gl/ExtensionTokens.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "tests/scripted/ScriptedTest.h"
 
 using ::testing::ElementsAre;

@@ -1,7 +1,7 @@
 // Context creation and teardown on the scripted platform: each failure at its step with its
 // message and the teardown it leaves, the 3.2 -> 3.1 -> 3.0 tries, the pixel-format choice, the
 // descriptor and the anisotropy limit.
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 #include "tests/scripted/ScriptedTest.h"
 

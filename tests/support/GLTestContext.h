@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gl/EntryPoint.h"
-#include "gl/gl.h"
+#include "gl/GLFunctions.h"
 #include "tests/support/TestWindow.h"
 
 // The attribute lists the framework tries (kGLContextAttributeLists), strongest first.
