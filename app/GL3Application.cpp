@@ -5,6 +5,12 @@
 
 #include "resources/Texture2D.h"
 
+namespace {
+
+const char kWindowFailureMessage[] = "Unable to create the application window.";
+
+}  // namespace
+
 GL3Application::GL3Application()
     : m_windowTitle("Orlumen"),
       m_hWnd(NULL),
@@ -64,6 +70,12 @@ int GL3Application::run() {
         shutdown();
         throw;
       }
+    } else {
+      // Nothing was made that needs undoing, but a program that never showed its window has
+      // failed, and says so like every other failure to start.
+      MessageBoxA(NULL, kWindowFailureMessage, "GL3Application Unhandled Exception",
+                  MB_ICONERROR);
+      result = 1;
     }
   } catch (const std::exception& e) {
     destroyGLContext();

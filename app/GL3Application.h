@@ -18,8 +18,8 @@ class GL3Application {
   GL3Application(const GL3Application&) = delete;
   GL3Application& operator=(const GL3Application&) = delete;
 
-  // The process exit code: the WM_QUIT code, 0 when the window could not be made, 1 after a
-  // reported start-up failure.
+  // The process exit code: the WM_QUIT code, or 1 after a reported start-up failure (a window
+  // that could not be made among them).
   int run();
 
  protected:

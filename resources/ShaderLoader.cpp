@@ -3,27 +3,40 @@
 #include "resources/ShaderLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "app/GL3Application.h"
 
-GLuint createShaderFromFile(const char* path, GLenum type) {
-  std::string source;
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (file.is_open()) {
-    file.seekg(0, std::ios::end);
-    const std::streamoff length = file.tellg();
-    if (length > 0) {
-      source.resize(static_cast<std::size_t>(length));
-      file.seekg(0, std::ios::beg);
-      file.read(&source[0], static_cast<std::streamsize>(source.size()));
-      // A file that shrank (or a non-file that reports a length) must not leave stray zeros.
-      source.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    }
-  }
+namespace {
 
+// Far beyond any real shader; a file that size is not one, and reading on would only hold the
+// memory of whatever it is.
+constexpr std::size_t kMaxShaderSize = 4u << 20;
+
+// The file's bytes, or nothing when it is not a regular file (a directory, a FIFO or a device
+// would fail, block or never end) or is larger than any shader. The length the stream reports
+// is not trusted: it is what a seek says, which for some files is not what can be read.
+std::string readShaderSource(const char* path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return {};
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file.is_open()) return {};
+  std::string source;
+  char chunk[64 * 1024];
+  while (file.read(chunk, sizeof(chunk)), file.gcount() > 0) {
+    source.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (source.size() > kMaxShaderSize) return {};
+  }
+  return source;
+}
+
+}  // namespace
+
+GLuint createShaderFromFile(const char* path, GLenum type) {
+  const std::string source = readShaderSource(path);
   const GLuint shader = glCreateShader(type);
   const GLchar* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);

@@ -112,28 +112,6 @@ TEST(GL3ApplicationRun, BaseRenderClearsTheWholeClientArea) {
   EXPECT_NEAR(app.centre[2], 0.9 * 255, 1.0);
 }
 
-class CountingApplication : public ExposedApplication {
- public:
-  int inits = 0;
-  int shutdowns = 0;
-
- protected:
-  void init(int, char**) override { ++inits; }
-  void shutdown() override { ++shutdowns; }
-};
-
-TEST(GL3ApplicationRun, EndsWithZeroAndCallsNothingWhenTheWindowCannotBeCreated) {
-  // Someone else holds the class name, so registration fails.
-  ExposedApplication holder;
-  ASSERT_TRUE(holder.createWindow());
-
-  CountingApplication app;
-  EXPECT_EQ(app.run(), 0);
-  EXPECT_EQ(app.inits, 0);
-  EXPECT_EQ(app.shutdowns, 0);
-  holder.discardWindow();
-}
-
 #ifdef _WIN32
 // Failures reach a real message box. A watcher on another thread reads the box of this process
 // and presses its OK button, so run can go on.
@@ -269,6 +247,31 @@ INSTANTIATE_TEST_SUITE_P(Stages, GL3ApplicationFailureTest,
                          [](const ::testing::TestParamInfo<FailureCase>& param) {
                            return param.param.name;
                          });
+
+class CountingApplication : public ExposedApplication {
+ public:
+  int inits = 0;
+  int shutdowns = 0;
+
+ protected:
+  void init(int, char**) override { ++inits; }
+  void shutdown() override { ++shutdowns; }
+};
+
+TEST(GL3ApplicationRun, EndsWithOneAndSaysSoWhenTheWindowCannotBeCreated) {
+  // Someone else holds the class name, so registration fails.
+  ExposedApplication holder;
+  ASSERT_TRUE(holder.createWindow());
+
+  CountingApplication app;
+  MessageBoxWatcher watcher;
+  EXPECT_EQ(app.run(), 1);
+  EXPECT_EQ(app.inits, 0);
+  EXPECT_EQ(app.shutdowns, 0);
+  EXPECT_EQ(watcher.text(), "Unable to create the application window.");
+  EXPECT_EQ(watcher.boxes(), 1);
+  holder.discardWindow();
+}
 #endif
 
 }  // namespace

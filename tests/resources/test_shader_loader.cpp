@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "resources/ShaderLoader.h"
 #include "tests/support/ExposedApplication.h"
@@ -232,6 +237,82 @@ TEST(CreateShaderFromFileTest, PassesTheFileBytesUnchangedUpToAZeroByte) {
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   EXPECT_EQ(compiled, GL_FALSE);
   glDeleteShader(shader);
+}
+
+// The source the driver holds for a shader, up to the first zero byte.
+std::string sourceOf(GLuint shader, std::size_t capacity) {
+  std::string source(capacity + 16, '\0');
+  GLsizei written = 0;
+  getProcAddress<testgl::GetShaderSource>("glGetShaderSource")(
+      shader, static_cast<GLsizei>(source.size()), &written, &source[0]);
+  source.resize(static_cast<std::size_t>(written));
+  return source;
+}
+
+// What stands at a shader's path, made in a directory of the test's own; `expected` is the
+// number of source bytes the driver gets.
+struct PathCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  std::size_t expected;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+const std::size_t kLimit = 4u << 20;
+
+void fill(const std::filesystem::path& path, std::size_t size) {
+  std::ofstream(path, std::ios::binary) << std::string(size, ' ');
+}
+
+class ShaderPathTest : public ::testing::TestWithParam<PathCase> {};
+
+// A directory reports a huge length when sought to its end on some file systems, a FIFO blocks
+// the open until a writer comes, and neither is a shader: both give an empty source at once.
+TEST_P(ShaderPathTest, ReadsOnlyWhatARegularFileOfShaderSizeHolds) {
+  GLTestContext context;
+  ASSERT_EQ(context.error(), "");
+  const std::filesystem::path directory =
+      std::filesystem::path("TestFiles") / (std::string("ShaderPath_") + GetParam().name);
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory);
+  const std::filesystem::path path = directory / "shader.vert";
+  GetParam().make(path);
+
+  const GLuint shader = createShaderFromFile(path.string().c_str(), GL_VERTEX_SHADER);
+  ASSERT_NE(shader, 0u);
+  EXPECT_EQ(sourceOf(shader, GetParam().expected).size(), GetParam().expected);
+  glDeleteShader(shader);
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShaderPathTest,
+    ::testing::Values(
+        PathCase{"Directory", [](const std::filesystem::path& p) { create_directory(p); }, 0},
+#ifndef _WIN32
+        PathCase{"Fifo", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); }, 0},
+#endif
+        PathCase{"AtTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit); }, kLimit},
+        PathCase{"OverTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit + 1); },
+                 0}),
+    [](const ::testing::TestParamInfo<PathCase>& param) { return param.param.name; });
+
+// The user sees the usual compile failure naming the path, not a message of the C++ library.
+TEST(ShaderLoaderPathTest, ADirectoryInPlaceOfTheVertexShaderFailsNamingIt) {
+  GLTestContext context;
+  ASSERT_EQ(context.error(), "");
+  const std::filesystem::path directory = std::filesystem::path("TestFiles") / "DirectoryShader";
+  std::filesystem::create_directories(directory / "shader.vert");
+  const std::string vertex = (directory / "shader.vert").string();
+  ExposedApplication host;
+
+  EXPECT_EQ(host.loadShaderProgram(vertex.c_str(), kContentFragment), 0u);
+  EXPECT_EQ(host.getCompileLog().rfind("Error compiling GLSL vertex shader: '" + vertex + "'\n", 0),
+            0u)
+      << host.getCompileLog();
+  EXPECT_EQ(host.getLinkLog(), "");
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

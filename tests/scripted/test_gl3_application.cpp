@@ -69,17 +69,24 @@ INSTANTIATE_TEST_SUITE_P(Codes, ExitCodeTest, ::testing::Values(0, 5, -3));
 class WindowFailureTest : public GL3ApplicationTest,
                           public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(WindowFailureTest, EndsWithZeroWithoutInitShutdownOrMessage) {
+TEST_P(WindowFailureTest, EndsWithOneAndSaysSoWithoutInitOrShutdown) {
   script::fail(GetParam());
-  EXPECT_EQ(app.run(), 0);
+  EXPECT_EQ(app.run(), 1);
   EXPECT_EQ(script::count("init"), 0);
   EXPECT_EQ(script::count("shutdown"), 0);
   EXPECT_EQ(script::count("GetDC"), 0) << "no context creation";
-  EXPECT_THAT(script::messageBoxes(), IsEmpty());
+  ASSERT_EQ(script::messageBoxes().size(), 1u);
+  const script::MessageBoxRecord& box = script::messageBoxes()[0];
+  EXPECT_EQ(box.text, "Unable to create the application window.");
+  EXPECT_EQ(box.caption, kCaption);
+  EXPECT_EQ(box.type, 0x10u);
+  EXPECT_EQ(box.owner, nullptr);
+  EXPECT_THAT(script::names({"MessageBoxA", "GdiplusShutdown"}),
+              ElementsAre("MessageBoxA", "GdiplusShutdown"));
   EXPECT_EQ(script::calls().front().name, "GdiplusStartup");
-  EXPECT_EQ(script::calls().back().name, "GdiplusShutdown");
   EXPECT_FALSE(script::isClassRegistered("GL3ApplicationWindowClass"))
       << "a failed creation undoes its own registration";
+  EXPECT_THAT(script::held(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowFailureTest,

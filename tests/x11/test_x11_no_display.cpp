@@ -1,5 +1,5 @@
 // Where no X display can be opened: said once on standard error, no window, and a message box
-// that prints its text and answers OK, so the framework's run() ends quietly with 0.
+// that prints its text and answers OK, so the framework's run() can report why it ends.
 #include <gtest/gtest.h>
 
 #include <chrono>
