@@ -9,6 +9,15 @@ else()
 endif()
 include(GoogleTest)
 
+# Under Wine a crash would start Wine's debugger, whose crash dialog waits for a click: without
+# it the test ends at once with Wine's "Unhandled ..." line and a non-zero exit code. Also for a
+# CTest run by hand, outside the scripts that set it (scripts/lib.sh).
+set(ORLUMEN_EMULATOR_TEST_PROPERTIES)
+if(CMAKE_CROSSCOMPILING)
+  set(ORLUMEN_EMULATOR_TEST_PROPERTIES
+      ENVIRONMENT_MODIFICATION "WINEDLLOVERRIDES=cmake_list_append:winedbg.exe=d")
+endif()
+
 # orlumen_add_gtest(<name> SOURCES <files...> LIBS <targets...> [PLATFORM <target>]
 #                   [LABELS <labels...>] [PROPERTIES <property> <value>...])
 # Builds one test executable into bin/ (beside Content/) and registers each of its tests with
@@ -29,5 +38,6 @@ function(orlumen_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${ARG_PROPERTIES})
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${ORLUMEN_EMULATOR_TEST_PROPERTIES}
+               ${ARG_PROPERTIES})
 endfunction()

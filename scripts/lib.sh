@@ -3,7 +3,8 @@
 #   orlumen_log / orlumen_die            messages on standard error
 #   orlumen_on_exit <command>            run <command> when the script exits (last in, first out)
 #   orlumen_xvfb_start                   a private Xvfb on a free display; exports DISPLAY
-#   orlumen_wine_env                     exports WINEPREFIX and WINEDEBUG, finds the loader
+#   orlumen_wine_env                     exports WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES (no
+#                                        crash debugger), finds the loader
 #   orlumen_wine_up                      keeps a wineserver of the session's own up until exit
 #   orlumen_wine_prefix_make             makes the prefix in WINEPREFIX (wineboot)
 #   orlumen_build_dir <preset>           where a preset builds (ORLUMEN_BUILD_PREFIX moves it)
@@ -94,6 +95,13 @@ orlumen_display_ensure() {
 orlumen_wine_env() {
   export WINEPREFIX="${ORLUMEN_WINEPREFIX:-${HOME:-/root}/.cache/orlumen/wine}"
   export WINEDEBUG="${WINEDEBUG:--all}"
+  # A crash starts Wine's debugger, whose crash dialog waits for a click that no test gives.
+  # Without it the process ends at once, with Wine's "Unhandled ..." line on standard error and a
+  # non-zero exit code.
+  case ";${WINEDLLOVERRIDES:-};" in
+    *";winedbg.exe=d;"*) ;;
+    *) export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d" ;;
+  esac
   local c
   ORLUMEN_WINE=""
   for c in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do

@@ -105,13 +105,16 @@ class E2ECase(unittest.TestCase):
         seconds = wine if (wine is not None and self.program.under_wine) else native
         return seconds * Config.timeout_scale
 
-    def start(self, prepare=None, hold=()):
+    def start(self, prepare=None, hold=(), hold_before=()):
         """Starts the program in the scratch directory; `prepare(content_dir)` may alter the
-        copy of Content/ first, and the keys in `hold` go down right after the start."""
+        copy of Content/ first, the keys in `hold_before` go down before the program starts and
+        those in `hold` right after the start."""
         run_dir = tempfile.mkdtemp(prefix="run-", dir=self.workdir)
         content = copy_content(self.program, run_dir)
         if prepare:
             prepare(content)
+        if hold_before:
+            self.display.key_down(*hold_before)
         run = Run(self.program, self.display, run_dir, self.artifacts,
                   name="program%d" % (len(self.runs) + 1))
         self.addCleanup(run.kill)

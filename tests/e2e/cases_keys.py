@@ -9,8 +9,8 @@ from image import Rect
 
 
 class KeyCases(E2ECase):
-    def started(self, hold=()):
-        run = self.start(hold=hold)
+    def started(self, hold=(), hold_before=()):
+        run = self.start(hold=hold, hold_before=hold_before)
         wid = self.wait_for_window(run)
         client = self.client_rect(wid)
         self.wait_for_frame(client)
@@ -50,6 +50,19 @@ class KeyCases(E2ECase):
         time.sleep(0.2)
         self.assert_still(client, "after Space was released")  # releasing does not resume
         self.assert_front_face(client)
+        self.display.press("Escape")
+        self.expect_exit(run, 0, within=5)
+
+    def test_space_held_before_launch(self):
+        # Space is already down when the process starts, before it connects to the display; the
+        # first frame sees it go down all the same, as on Windows.
+        if self.program.under_wine:
+            self.skipTest("Wine does not carry a key held before the focus into the thread's "
+                          "key state")
+        run, _, client = self.started(hold_before=("space",))
+        self.assert_front_face(client)
+        self.assert_still(client, "Space held since before the launch")
+        self.display.key_up("space")
         self.display.press("Escape")
         self.expect_exit(run, 0, within=5)
 

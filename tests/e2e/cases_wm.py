@@ -133,6 +133,18 @@ class WindowManagerCases(E2ECase):
         self.display.press("Escape")
         self.expect_exit(run, 0, within=5)
 
+    def test_space_held_before_launch(self):
+        # The manager gives the window the focus; a key held since before the launch is down in
+        # the first frame all the same, which pauses the cube at once.
+        run = self.start(hold_before=("space",))
+        wid = self.wait_for_window(run)
+        client = self.client_rect(wid)
+        self.wait_for_frame(client)
+        self.assert_still(client, "Space held since before the launch")
+        self.display.key_up("space")
+        self.display.press("Escape")
+        self.expect_exit(run, 0, within=5)
+
     def test_inactive_window_stops_turning(self):
         _, wid = self.started()
         client = self.client_rect(wid)

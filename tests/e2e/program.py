@@ -67,6 +67,16 @@ def _wineserver(program):
     return found
 
 
+def without_crash_debugger(overrides):
+    """WINEDLLOVERRIDES with Wine's debugger disabled: a crash then ends the program at once, with
+    Wine's "Unhandled ..." line on standard error and a non-zero exit code, instead of leaving it
+    in a crash dialog that waits for a click."""
+    entries = [e for e in (overrides or "").split(";") if e]
+    if "winedbg.exe=d" not in entries:
+        entries.append("winedbg.exe=d")
+    return ";".join(entries)
+
+
 def use_wine_prefix(program, display, log_path):
     """Makes the e2e prefix on first use (wineboot, about ten seconds) and points the program's
     runs at it. Parallel callers wait for the one that makes it."""
@@ -132,6 +142,7 @@ class Run:
             # unless ORLUMEN_E2E_WINEDEBUG names more channels (",+key" when chasing a key).
             env["WINEDEBUG"] = "-all,+msgbox" + os.environ.get("ORLUMEN_E2E_WINEDEBUG", "")
             env["WINEPREFIX"] = program.wine_prefix or e2e_wine_prefix(program)
+            env["WINEDLLOVERRIDES"] = without_crash_debugger(env.get("WINEDLLOVERRIDES"))
             command = [program.wine, program.path]
         else:
             command = [program.path]
