@@ -1,6 +1,7 @@
 // MessageBoxA: a modal dialog of its own, drawn with the core font: the caption as its title,
-// the text line by line, and an OK button (a child window). Enter, keypad Enter, Escape or a
-// click on OK dismiss it. The text also goes to standard error, so that it is seen where no
+// the text line by line (wrapped, and cut off where the box would outgrow the screen), and an OK
+// button (a child window) that stays on the screen. Enter, keypad Enter, Escape or a click on OK
+// dismiss it. The text also goes to standard error, so that it is seen where no
 // display is and kept where the program's output is logged.
 //
 // The box reads only its own events; those of the program's other windows stay in Xlib's queue
@@ -32,6 +33,7 @@ struct Box {
   ::Window button = 0;
   GC gc = nullptr;
   XFontStruct* font = nullptr;
+  int advance[256] = {};
   std::vector<std::string> lines;
   int lineHeight = 0;
   bool pressed = false;
@@ -43,28 +45,64 @@ int textWidth(const Box& box, const std::string& text) {
   return XTextWidth(box.font, text.data(), static_cast<int>(text.size()));
 }
 
-// Splits at '\n' and wraps lines wider than `maxWidth` at spaces, as Windows does.
-std::vector<std::string> layoutText(const Box& box, const std::string& text, int maxWidth) {
+// A core font has no kerning: a string is as wide as its characters' advances added up, so a
+// line can be measured while it is walked, once.
+void measureCharacters(Box& box) {
+  for (int c = 0; c < 256; ++c) {
+    const char character = static_cast<char>(c);
+    box.advance[c] = box.font ? XTextWidth(box.font, &character, 1) : 6;
+  }
+}
+
+// Splits at '\n' and wraps lines wider than `maxWidth` at the last space, or within a word
+// that has none, in one pass over the text. Stops after `maxLines` lines: what is left would
+// lie below the screen, and the text is on standard error whole.
+std::vector<std::string> layoutText(const Box& box, const std::string& text, int maxWidth,
+                                    std::size_t maxLines) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    std::string line =
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    while (textWidth(box, line) > maxWidth) {
-      std::size_t cut = line.rfind(' ');
-      while (cut != std::string::npos && cut > 0 &&
-             textWidth(box, line.substr(0, cut)) > maxWidth) {
-        cut = line.rfind(' ', cut - 1);
-      }
-      if (cut == std::string::npos || cut == 0) break;  // one long word: let it be clipped
-      lines.push_back(line.substr(0, cut));
-      line.erase(0, cut + 1);
+  auto emit = [&](std::size_t from, std::size_t to) {
+    if (to > from && text[to - 1] == '\r') --to;
+    lines.push_back(text.substr(from, to - from));
+  };
+  std::size_t lineStart = 0;
+  std::size_t lastSpace = std::string::npos;
+  int width = 0;
+  int widthAfterSpace = 0;
+  for (std::size_t i = 0; i < text.size() && lines.size() < maxLines; ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      emit(lineStart, i);
+      lineStart = i + 1;
+      lastSpace = std::string::npos;
+      width = widthAfterSpace = 0;
+      continue;
     }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
+    const int advance = box.advance[static_cast<unsigned char>(c)];
+    while (width + advance > maxWidth && i > lineStart && lines.size() < maxLines) {
+      if (lastSpace != std::string::npos) {
+        emit(lineStart, lastSpace);
+        lineStart = lastSpace + 1;
+        width = widthAfterSpace;
+      } else {
+        emit(lineStart, i);
+        lineStart = i;
+        width = 0;
+      }
+      lastSpace = std::string::npos;
+      widthAfterSpace = width;
+    }
+    if (c == ' ') {
+      lastSpace = i;
+      widthAfterSpace = 0;
+    } else {
+      widthAfterSpace += advance;
+    }
+    width += advance;
+  }
+  if (lines.size() < maxLines) {
+    emit(lineStart, text.size());
+  } else if (lineStart < text.size()) {
+    lines.back() = "...";  // the rest did not fit
   }
   return lines;
 }
@@ -155,9 +193,13 @@ void runBox(Display* d, HWND owner, const std::string& text, const std::string& 
   box.display = d;
   box.font = XLoadQueryFont(d, "fixed");
   box.lineHeight = box.font ? box.font->ascent + box.font->descent : 13;
+  measureCharacters(box);
   const int screenWidth = DisplayWidth(d, screen());
   const int screenHeight = DisplayHeight(d, screen());
-  box.lines = layoutText(box, text, std::max(kMinWidth, screenWidth * 2 / 3));
+  // As many lines as leave the OK button on the screen.
+  const int textSpace = screenHeight - 3 * kMargin - kButtonHeight;
+  const std::size_t maxLines = static_cast<std::size_t>(std::max(1, textSpace / box.lineHeight));
+  box.lines = layoutText(box, text, std::max(kMinWidth, screenWidth * 2 / 3), maxLines);
 
   int textWidthMax = 0;
   for (const std::string& line : box.lines)

@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -147,5 +148,123 @@ INSTANTIATE_TEST_SUITE_P(Answers, X11MessageBox,
                          testing::Values(Answer::Return, Answer::KeypadEnter, Answer::Escape,
                                          Answer::ClickOk),
                          answerName);
+
+// What the user sees of a box: where it lies, where its OK button lies, and whether anything is
+// drawn in the text area above the button.
+struct Sight {
+  bool seen = false;
+  int x = 0, y = 0, width = 0, height = 0;
+  int buttonX = 0, buttonY = 0, buttonWidth = 0, buttonHeight = 0;
+  int screenWidth = 0, screenHeight = 0;
+  int inkPixels = 0;
+};
+
+// Looks at the box once it has the focus, then dismisses it with Return (or, where that fails,
+// through the window manager's protocol, so that the test fails instead of hanging).
+void lookThenReturn(Sight& sight, std::atomic<bool>& answered) {
+  Display* d = XOpenDisplay(nullptr);
+  ::Window box = 0;
+  const bool focused = waitUntil([&] {
+    box = findNamed(d, DefaultRootWindow(d), kCaption);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return box && focus == box;
+  });
+  if (focused) {
+    // The first Expose has been answered once a second look finds the same ink.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XWindowAttributes attributes;
+    XGetWindowAttributes(d, box, &attributes);
+    ::Window child = 0;
+    XTranslateCoordinates(d, box, DefaultRootWindow(d), 0, 0, &sight.x, &sight.y, &child);
+    sight.width = attributes.width;
+    sight.height = attributes.height;
+    sight.screenWidth = DisplayWidth(d, DefaultScreen(d));
+    sight.screenHeight = DisplayHeight(d, DefaultScreen(d));
+    ::Window rootWindow = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(d, box, &rootWindow, &parent, &children, &count);
+    if (count == 1) {
+      unsigned int width = 0, height = 0, border = 0, depth = 0;
+      XGetGeometry(d, children[0], &rootWindow, &sight.buttonX, &sight.buttonY, &width, &height,
+                   &border, &depth);
+      sight.buttonWidth = static_cast<int>(width);
+      sight.buttonHeight = static_cast<int>(height);
+    }
+    if (children) XFree(children);
+    const int textHeight = std::max(1, sight.buttonY - 1);
+    if (XImage* image = XGetImage(d, box, 0, 0, static_cast<unsigned>(sight.width),
+                                  static_cast<unsigned>(textHeight), AllPlanes, ZPixmap)) {
+      const unsigned long black = BlackPixel(d, DefaultScreen(d));
+      for (int y = 0; y < textHeight; ++y) {
+        for (int x = 0; x < sight.width; ++x) sight.inkPixels += XGetPixel(image, x, y) == black;
+      }
+      XDestroyImage(image);
+    }
+    sight.seen = true;
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Return), True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Return), False, CurrentTime);
+    XSync(d, False);
+  }
+  answered = focused && waitUntil([&] { return findNamed(d, DefaultRootWindow(d), kCaption) == 0; });
+  if (!answered && box) closeBox(d, box);
+  XCloseDisplay(d);
+}
+
+// A compile log can carry a line of a megabyte (a shader's #error line). The box still comes up
+// showing text, within the screen, with its OK button on the screen, and Return dismisses it.
+struct LongText {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const LongText& t, std::ostream* os) { *os << t.name; }
+
+class X11MessageBoxLongText : public x11test::X11Test,
+                              public testing::WithParamInterface<LongText> {};
+
+TEST_P(X11MessageBoxLongText, StaysOnTheScreenShowsTextAndIsAnswered) {
+  Sight sight;
+  std::atomic<bool> answered{false};
+  std::thread user(lookThenReturn, std::ref(sight), std::ref(answered));
+  testing::internal::CaptureStderr();
+  const int result = MessageBoxA(nullptr, GetParam().text.c_str(), kCaption, MB_ICONERROR);
+  const std::string err = testing::internal::GetCapturedStderr();
+  user.join();
+  ASSERT_TRUE(sight.seen) << "the box came up and took the focus";
+  EXPECT_TRUE(answered) << "Return dismissed the box";
+  EXPECT_EQ(result, IDOK);
+  EXPECT_GT(sight.inkPixels, 0) << "text is drawn above the button";
+  EXPECT_GE(sight.x, 0);
+  EXPECT_GE(sight.y, 0);
+  EXPECT_LE(sight.x + sight.width, sight.screenWidth);
+  EXPECT_LE(sight.y + sight.height, sight.screenHeight);
+  EXPECT_GT(sight.buttonWidth, 0) << "the box has its OK button";
+  EXPECT_GE(sight.buttonX, 0);
+  EXPECT_GE(sight.buttonY, 0);
+  EXPECT_LE(sight.buttonX + sight.buttonWidth, sight.width) << "OK within the box";
+  EXPECT_LE(sight.buttonY + sight.buttonHeight, sight.height) << "OK within the box";
+  EXPECT_NE(err.find(GetParam().text), std::string::npos) << "the whole text on standard error";
+}
+
+std::string manyLines() {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+std::string manyWords() {
+  std::string text;
+  while (text.size() < (1u << 20)) text += "word ";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, X11MessageBoxLongText,
+    testing::Values(LongText{"OneMegabyteWord", "0:1(1): error: " + std::string(1u << 20, 'x')},
+                    LongText{"OneMegabyteOfWords", manyWords()},
+                    LongText{"TwentyThousandLines", manyLines()}),
+    [](const testing::TestParamInfo<LongText>& param) { return std::string(param.param.name); });
 
 }  // namespace
