@@ -1,5 +1,6 @@
 // Mouse against the real window system: raw-input registration on real windows, the thread's
-// key state for the buttons (SetKeyboardState), and window messages handed in directly.
+// key state for the buttons (SetKeyboardState), and window messages handed in directly. Natively
+// the same runs on the scripted platform, which answers the key state and raw input.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,8 @@ void setKeyState(std::initializer_list<int> downKeys) {
   SetKeyboardState(keys);
 }
 
+#ifdef _WIN32
+// The scripted platform that these tests run on natively keeps no registrations to read back.
 HWND registeredMouseTarget() {
   RAWINPUTDEVICE devices[8];
   UINT capacity = 8;
@@ -36,6 +39,7 @@ HWND registeredMouseTarget() {
   }
   return nullptr;
 }
+#endif
 
 WPARAM wheelWParam(short delta, WORD keyFlags = 0) {
   return (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16) | keyFlags;
@@ -115,6 +119,16 @@ TEST_F(MouseTest, AttachRejectsANullWindowAndChangesNothing) {
   EXPECT_EQ(mouse.attachedWindow(), nullptr);
 }
 
+TEST_F(MouseTest, AttachKeepsTheFirstWindowUntilDetached) {
+  EXPECT_TRUE(mouse.attach(s_otherWindow));
+  EXPECT_EQ(mouse.attachedWindow(), s_window);
+  mouse.detach();
+  EXPECT_EQ(mouse.attachedWindow(), nullptr);
+  EXPECT_TRUE(mouse.attach(s_otherWindow));
+  EXPECT_EQ(mouse.attachedWindow(), s_otherWindow);
+}
+
+#ifdef _WIN32
 TEST_F(MouseTest, AttachRegistersOnlyWhileDetached) {
   EXPECT_EQ(registeredMouseTarget(), s_window);
 
@@ -130,6 +144,7 @@ TEST_F(MouseTest, AttachRegistersOnlyWhileDetached) {
   EXPECT_EQ(mouse.attachedWindow(), s_otherWindow);
   EXPECT_EQ(registeredMouseTarget(), s_otherWindow);
 }
+#endif
 
 // Raw movements fed one after the other right after attaching, and the smoothed result after
 // each of them (both smoothing steps, as a raw mouse message applies them).

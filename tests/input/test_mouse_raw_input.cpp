@@ -1,7 +1,8 @@
 // Mouse fed by the system's real raw input: movement injected with SendInput reaches the
 // foreground window as WM_INPUT, whose window procedure hands every message to the mouse.
 // It takes the foreground, and with it the display's focus, so it is an executable of its own that
-// holds the display lock of the end-to-end cases.
+// holds the display lock of the end-to-end cases. Natively it runs on the scripted platform,
+// where the movement is a raw-input record of the script, posted as WM_INPUT.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "input/Mouse.h"
+
+#ifndef _WIN32
+#include "platform/scripted/script.h"
+#endif
 
 namespace {
 
@@ -61,6 +66,7 @@ class MouseRawInputTest : public ::testing::Test {
   // WM_INPUT arrived or a second went by.
   Move move(LONG dx, LONG dy) {
     if (GetForegroundWindow() != m_window) return Move::LostForeground;
+#ifdef _WIN32
     INPUT input;
     std::memset(&input, 0, sizeof(input));
     input.type = INPUT_MOUSE;
@@ -68,6 +74,17 @@ class MouseRawInputTest : public ::testing::Test {
     input.mi.dy = dy;
     input.mi.dwFlags = MOUSEEVENTF_MOVE;
     if (SendInput(1, &input, sizeof(input)) != 1) return Move::NoInput;
+#else
+    RAWINPUT record;
+    std::memset(&record, 0, sizeof(record));
+    record.header.dwType = RIM_TYPEMOUSE;
+    record.header.dwSize = sizeof(record);
+    record.data.mouse.lLastX = dx;
+    record.data.mouse.lLastY = dy;
+    std::vector<RAWINPUT>& records = script::current().rawInput;
+    records.push_back(record);
+    PostMessageA(m_window, WM_INPUT, RIM_INPUT, static_cast<LPARAM>(records.size()));
+#endif
     for (int i = 0; i < 100; ++i) {
       MSG msg;
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -1,0 +1,56 @@
+// GL3Application::loadShaderProgram on the scripted platform, where the driver's verdict on each
+// compile and on the link is the test's to choose: what a failure leaves behind.
+#include "tests/scripted/ScriptedTest.h"
+
+using ::testing::IsEmpty;
+
+namespace {
+
+struct FailureCase {
+  const char* name;
+  bool vertexCompiles;
+  bool fragmentCompiles;
+  bool programLinks;
+  int shadersCreated;
+  int programsCreated;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ShaderFailureTest : public FrameworkTest, public ::testing::WithParamInterface<FailureCase> {
+};
+
+// The GL objects the driver holds, shaders and programs only.
+std::vector<std::string> heldShadersAndPrograms() {
+  std::vector<std::string> objects;
+  for (const std::string& line : script::held()) {
+    if (line.rfind("shader ", 0) == 0 || line.rfind("program ", 0) == 0) objects.push_back(line);
+  }
+  return objects;
+}
+
+TEST_P(ShaderFailureTest, DeletesEveryShaderAndProgramItCreated) {
+  const FailureCase& c = GetParam();
+  script::current().vertexShaderCompiles = c.vertexCompiles;
+  script::current().fragmentShaderCompiles = c.fragmentCompiles;
+  script::current().programLinks = c.programLinks;
+  CurrentContext context;
+  ExposedApplication app;
+
+  EXPECT_EQ(app.loadShaderProgram("Content/Shaders/phong_dir.vert",
+                                  "Content/Shaders/phong_dir.frag"),
+            0u);
+  EXPECT_EQ(script::count("glCreateShader"), c.shadersCreated);
+  EXPECT_EQ(script::count("glCreateProgram"), c.programsCreated);
+  EXPECT_THAT(heldShadersAndPrograms(), IsEmpty());
+  EXPECT_NE(app.getCompileLog() + app.getLinkLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ShaderFailureTest,
+    ::testing::Values(FailureCase{"VertexCompile", false, true, true, 1, 0},
+                      FailureCase{"FragmentCompile", true, false, true, 2, 0},
+                      FailureCase{"Link", true, true, false, 2, 1}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
