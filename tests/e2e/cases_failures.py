@@ -3,10 +3,14 @@ with exit code 1 once the box is dismissed."""
 
 import os
 import re
+import signal
+import subprocess
+import tempfile
 import time
 
 import expect
 from case import E2ECase
+from program import copy_content
 from xsession import poll
 
 VERTEX = ("Shaders", "phong_dir.vert")
@@ -49,6 +53,28 @@ def unlinkable_shaders(content):
                 "in vec4 Shade;\n"
                 "out vec4 FragColor;\n"
                 "void main() { FragColor = Shade; }\n")
+
+
+def directory_for_vertex_shader(content):
+    """A directory where the vertex shader should be: seeking to its end reports a huge length on
+    some file systems."""
+    path = os.path.join(content, *VERTEX)
+    os.remove(path)
+    os.mkdir(path)
+
+
+def fifo_for_vertex_shader(content):
+    """A FIFO where the vertex shader should be, with no writer: opening it for reading blocks."""
+    path = os.path.join(content, *VERTEX)
+    os.remove(path)
+    os.mkfifo(path)
+
+
+def megabyte_error_line(content):
+    """A vertex shader whose #error line is a megabyte long: the compile log, and with it the
+    message, carries the whole line."""
+    with open(os.path.join(content, *VERTEX), "w") as f:
+        f.write("#version 130\n#error " + "x" * (1 << 20) + "\n")
 
 
 class FailureCases(E2ECase):
@@ -120,3 +146,47 @@ class FailureCases(E2ECase):
             texts, expect.link_failure_prefix(self.program.content_path(*VERTEX),
                                               self.program.content_path(*FRAGMENT)),
             exact=False)
+
+    def test_directory_for_vertex_shader(self):
+        texts = self.run_to_message_box(directory_for_vertex_shader)
+        self.assert_message(
+            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
+            exact=False)
+
+    def test_fifo_for_vertex_shader(self):
+        texts = self.run_to_message_box(fifo_for_vertex_shader)
+        self.assert_message(
+            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
+            exact=False)
+
+    def test_megabyte_error_line(self):
+        texts = self.run_to_message_box(megabyte_error_line)
+        self.assert_message(
+            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
+            exact=False)
+
+    def test_no_display(self):
+        # Where the window cannot be made the program says so and ends with 1; natively the
+        # message box, with no display to open, writes its text on standard error.
+        if self.program.under_wine:
+            self.skipTest("Wine needs a display to run the program at all")
+        number = next(n for n in range(900, 1000)
+                      if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                      and not os.path.exists("/tmp/.X%d-lock" % n))
+        env = dict(self.display.env, DISPLAY=":%d" % number)
+        run_dir = tempfile.mkdtemp(prefix="run-", dir=self.workdir)
+        copy_content(self.program, run_dir)
+        with open(os.path.join(self.artifacts, "no-display.stderr"), "wb") as err:
+            process = subprocess.Popen([self.program.path], cwd=run_dir, env=env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=err, start_new_session=True)
+            try:
+                code = process.wait(timeout=self.timeout(10))
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+                self.fail("the program was still running 10 s after it started without a display")
+        with open(err.name, "rb") as f:
+            stderr = f.read().decode("utf-8", errors="replace")
+        self.assertEqual(code, 1, "exit code; standard error:\n" + stderr)
+        self.assertIn("%s: %s\n" % (expect.MESSAGE_BOX_CAPTION, expect.window_failure()), stderr)

@@ -40,6 +40,10 @@ def front_face_size(client_width, client_height):
             2 * y_scale * 0.5 / distance * client_height / 2)
 
 
+def window_failure():
+    return "Unable to create the application window."
+
+
 def texture_failure():
     return "Unable to load texture: classic_floor_tile_diffuse.jpg"
 
