@@ -73,8 +73,7 @@ int GL3Application::run() {
     } else {
       // Nothing was made that needs undoing, but a program that never showed its window has
       // failed, and says so like every other failure to start.
-      MessageBoxA(NULL, kWindowFailureMessage, "GL3Application Unhandled Exception",
-                  MB_ICONERROR);
+      MessageBoxA(NULL, kWindowFailureMessage, "GL3Application Unhandled Exception", MB_ICONERROR);
       result = 1;
     }
   } catch (const std::exception& e) {

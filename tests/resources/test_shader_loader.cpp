@@ -294,8 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Fifo", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); }, 0},
 #endif
         PathCase{"AtTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit); }, kLimit},
-        PathCase{"OverTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit + 1); },
-                 0}),
+        PathCase{"OverTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit + 1); }, 0}),
     [](const ::testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
 // The user sees the usual compile failure naming the path, not a message of the C++ library.

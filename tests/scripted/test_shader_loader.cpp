@@ -17,8 +17,8 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-class ShaderFailureTest : public FrameworkTest, public ::testing::WithParamInterface<FailureCase> {
-};
+class ShaderFailureTest : public FrameworkTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
 
 // The GL objects the driver holds, shaders and programs only.
 std::vector<std::string> heldShadersAndPrograms() {
@@ -37,20 +37,21 @@ TEST_P(ShaderFailureTest, DeletesEveryShaderAndProgramItCreated) {
   CurrentContext context;
   ExposedApplication app;
 
-  EXPECT_EQ(app.loadShaderProgram("Content/Shaders/phong_dir.vert",
-                                  "Content/Shaders/phong_dir.frag"),
-            0u);
+  EXPECT_EQ(
+      app.loadShaderProgram("Content/Shaders/phong_dir.vert", "Content/Shaders/phong_dir.frag"),
+      0u);
   EXPECT_EQ(script::count("glCreateShader"), c.shadersCreated);
   EXPECT_EQ(script::count("glCreateProgram"), c.programsCreated);
   EXPECT_THAT(heldShadersAndPrograms(), IsEmpty());
   EXPECT_NE(app.getCompileLog() + app.getLinkLog(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ShaderFailureTest,
-    ::testing::Values(FailureCase{"VertexCompile", false, true, true, 1, 0},
-                      FailureCase{"FragmentCompile", true, false, true, 2, 0},
-                      FailureCase{"Link", true, true, false, 2, 1}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, ShaderFailureTest,
+                         ::testing::Values(FailureCase{"VertexCompile", false, true, true, 1, 0},
+                                           FailureCase{"FragmentCompile", true, false, true, 2, 0},
+                                           FailureCase{"Link", true, true, false, 2, 1}),
+                         [](const ::testing::TestParamInfo<FailureCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

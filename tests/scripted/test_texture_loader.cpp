@@ -12,8 +12,7 @@ struct StrideCase {
 
 void PrintTo(const StrideCase& c, std::ostream* os) { *os << c.name; }
 
-class TextureStrideTest : public FrameworkTest, public ::testing::WithParamInterface<StrideCase> {
-};
+class TextureStrideTest : public FrameworkTest, public ::testing::WithParamInterface<StrideCase> {};
 
 // A 3 x 2 picture: the record holds 24 bytes, the bottom row first, and none of the bytes that
 // pad the decoder's rows.

@@ -207,7 +207,8 @@ void lookThenReturn(Sight& sight, std::atomic<bool>& answered) {
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Return), False, CurrentTime);
     XSync(d, False);
   }
-  answered = focused && waitUntil([&] { return findNamed(d, DefaultRootWindow(d), kCaption) == 0; });
+  answered =
+      focused && waitUntil([&] { return findNamed(d, DefaultRootWindow(d), kCaption) == 0; });
   if (!answered && box) closeBox(d, box);
   XCloseDisplay(d);
 }
