@@ -56,6 +56,9 @@ class E2ECase(unittest.TestCase):
     private_screen = None  # (width, height): run on a private Xvfb of that size
     window_manager = None  # "openbox": run on a private Xvfb managed by openbox
     native_only = False  # the case asks something only the native program can answer
+    # False: keys held on the private display do not repeat, so that a key seen down was seen
+    # as it went down, not through a repeated press that came later.
+    autorepeat = True
 
     def __init_subclass__(cls, **kwargs):
         super().__init_subclass__(**kwargs)
@@ -83,7 +86,8 @@ class E2ECase(unittest.TestCase):
         # other client on a shared display (another test's window) can take it.
         if self.private_screen or self.window_manager or not Config.display:
             width, height = self.private_screen or (1920, 1080)
-            server = PrivateXServer(width, height, os.path.join(self.artifacts, "xvfb.log"))
+            server = PrivateXServer(width, height, os.path.join(self.artifacts, "xvfb.log"),
+                                    autorepeat=self.autorepeat)
             self.addCleanup(server.stop)
             self.display = server.start()
             if self.window_manager == "openbox":

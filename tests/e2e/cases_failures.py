@@ -170,7 +170,7 @@ class FailureCases(E2ECase):
         # message box, with no display to open, writes its text on standard error.
         if self.program.under_wine:
             self.skipTest("Wine needs a display to run the program at all")
-        number = next(n for n in range(900, 1000)
+        number = next(n for n in range(5000, 5100)
                       if not os.path.exists("/tmp/.X11-unix/X%d" % n)
                       and not os.path.exists("/tmp/.X%d-lock" % n))
         env = dict(self.display.env, DISPLAY=":%d" % number)

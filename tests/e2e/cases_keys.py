@@ -9,6 +9,7 @@ from image import Rect
 
 
 class KeyCases(E2ECase):
+    autorepeat = False
     def started(self, hold=(), hold_before=()):
         run = self.start(hold=hold, hold_before=hold_before)
         wid = self.wait_for_window(run)

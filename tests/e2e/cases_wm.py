@@ -24,6 +24,7 @@ def frame_extents(display, wid):
 class WindowManagerCases(E2ECase):
     window_manager = "openbox"
     native_only = True
+    autorepeat = False
 
     def started(self):
         run = self.start()

@@ -181,8 +181,9 @@ class PrivateXServer:
     server starts afresh whenever its last client leaves, and a program that connects just then
     (while the harness's own short-lived clients come and go) is refused."""
 
-    def __init__(self, width, height, log_path):
+    def __init__(self, width, height, log_path, autorepeat=True):
         self.width, self.height, self._log_path = width, height, log_path
+        self.autorepeat = autorepeat
         self.process = None
         self.display = None
 
@@ -204,7 +205,9 @@ class PrivateXServer:
             self.process = subprocess.Popen(
                 ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
                  "+extension", "GLX", "-nolisten", "tcp", "-noreset",
-                 "-displayfd", str(write_fd)],
+                 "-displayfd", str(write_fd)]
+                # A held key repeats after an hour: never within a case.
+                + ([] if self.autorepeat else ["-ardelay", "3600000"]),
                 pass_fds=(write_fd,), stdout=log, stderr=log, start_new_session=True,
                 preexec_fn=die_with_harness)
         finally:
