@@ -215,6 +215,40 @@ TEST_F(X11Keyboard, KeyHeldWhenTheFocusComesCountsAsDown) {
   XDestroyWindow(user_, other);
 }
 
+// A key held before the process connects to the display: the first activation takes it from the
+// server's key state, so the first frame sees it down, as on Windows. (CTest runs each test in a
+// process of its own, so the press comes before the process's first connection.)
+class X11KeyboardBeforeConnection : public x11test::X11Test {
+ protected:
+  void SetUp() override {
+    early_ = XOpenDisplay(nullptr);
+    if (early_) {
+      XTestFakeKeyEvent(early_, XKeysymToKeycode(early_, XK_space), True, CurrentTime);
+      XSync(early_, False);
+    }
+    X11Test::SetUp();
+  }
+  void TearDown() override {
+    if (early_) {
+      XTestFakeKeyEvent(early_, XKeysymToKeycode(early_, XK_space), False, CurrentTime);
+      XSync(early_, False);
+      XCloseDisplay(early_);
+    }
+    X11Test::TearDown();
+  }
+  Display* early_ = nullptr;
+};
+
+TEST_F(X11KeyboardBeforeConnection, KeyHeldBeforeTheConnectionCountsAsDownOnceActive) {
+  ASSERT_NE(early_, nullptr);
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  EXPECT_EQ(keys[VK_SPACE] & 0x80, 0) << "no window of the program is active yet";
+  ASSERT_NE(createActiveWindow(), nullptr);
+  GetKeyboardState(keys);
+  EXPECT_EQ(keys[VK_SPACE] & 0x80, 0x80);
+}
+
 TEST_F(X11Keyboard, SetKeyboardStateSetsTheThreadState) {
   BYTE keys[256] = {};
   keys['Q'] = 0x80;
