@@ -173,5 +173,20 @@ for p in "${presets[@]}"; do
   esac
 done
 
+# --- Installed, packaged and built on: the linux and windows builds used as their users would ---
+install_args=()
+[[ -n "${built[linux]:-}" ]] && install_args+=(--linux "$(orlumen_build_dir linux)")
+[[ -n "${built[windows]:-}" ]] && install_args+=(--windows "$(orlumen_build_dir windows)")
+if ((${#install_args[@]} > 0)); then
+  t=$(orlumen_now)
+  out="$(orlumen_build_dir install-test).out"
+  bash "$ORLUMEN_ROOT/scripts/test_install.sh" "${install_args[@]}" --out "$(orlumen_build_dir install-test)" 2>&1 | tee "$out"
+  rc=${PIPESTATUS[0]}
+  read -r passed failed < <(sed -nE 's/^install: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' "$out")
+  total_passed=$((total_passed + ${passed:-0}))
+  total_failed=$((total_failed + ${failed:-0}))
+  record "install, packages, example" "$( ((rc == 0)) && echo "ok ${passed:-0}" || echo "FAILED ${failed:-?}")" "$(orlumen_elapsed "$t")"
+fi
+
 print_summary
 ((failures == 0))
