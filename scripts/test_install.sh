@@ -88,6 +88,26 @@ header_check_catches_gl_h() {
   ! "$python" "$ORLUMEN_ROOT/tests/install/check_header_case.py" "$tree"
 }
 
+# The example's source pulled in with add_subdirectory: only the framework is built (no program,
+# no tests, no benchmarks), and Orlumen::Framework links it as the installed one does.
+example_add_subdirectory() {
+  local src="$out/linux/add_subdirectory" dir="$out/linux/add_subdirectory-build" made
+  mkdir -p "$src"
+  cat >"$src/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.21)
+project(TriangleWithOrlumenInside LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 17)
+add_subdirectory("$ORLUMEN_ROOT" orlumen)
+add_executable(triangle WIN32 "$example/Triangle.cpp")
+target_link_libraries(triangle PRIVATE Orlumen::Framework)
+CMAKE
+  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$dir" -j 4 || return 1
+  [[ -x "$dir/triangle" ]] || { echo "no triangle built"; return 1; }
+  made="$(find "$dir/orlumen" -type f -perm -u+x -name '*' ! -name '*.so' ! -name '*.sh' | grep -v CMakeFiles)"
+  [[ -z "$made" ]] || { echo "built besides the framework:"; echo "$made"; return 1; }
+  ctest --test-dir "$dir" -N | grep -q 'Total Tests: 0' || { echo "tests were configured"; return 1; }
+}
+
 run_check() { "$python" "$ORLUMEN_ROOT/tests/install/run_check.py" "$@"; }
 
 # deb_has DEB PATH...: the contents list names every PATH (./usr/...).
@@ -149,6 +169,7 @@ if [[ -n "$linux_dir" ]]; then
     check linux.example-run run_check --program "$out/linux/example/triangle" \
       --cwd "$out/linux/example" --title "Orlumen Triangle" --artifacts "$out/linux/example-run"
   fi
+  check linux.example-add_subdirectory-build example_add_subdirectory
   check linux.example-pkg-config-build bash -c 'c++ -std=c++17 -Wall -Wextra -Werror "$1" \
       $(PKG_CONFIG_PATH="$2" pkg-config --cflags --libs orlumen) -o "$3"' \
     _ "$example/Triangle.cpp" "$prefix/lib/pkgconfig" "$out/linux/triangle-pkg-config"
