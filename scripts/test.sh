@@ -64,7 +64,10 @@ start=$(orlumen_now)
 # --- Set-up --------------------------------------------------------------------------------------
 if ((setup)); then
   t=$(orlumen_now)
-  if ! bash "$ORLUMEN_ROOT/scripts/setup.sh"; then
+  # The Wine prefix is made only when Windows code will run.
+  setup_args=()
+  [[ " ${presets[*]} " == *" windows "* ]] || setup_args=(--no-wine-prefix)
+  if ! bash "$ORLUMEN_ROOT/scripts/setup.sh" "${setup_args[@]}"; then
     record "setup" "FAILED" "$(orlumen_elapsed "$t")"
     print_summary
     exit 1
@@ -128,7 +131,8 @@ run_ctest() { # preset, then extra environment assignments
   # directory moved by ORLUMEN_BUILD_PREFIX gets the preset's settings spelled out.
   local args=(--preset "$p")
   [[ "$dir" -ef "$ORLUMEN_ROOT/build/$p" ]] || args=(--test-dir "$dir" --output-on-failure)
-  env "$@" ctest "${args[@]}" -j "$ctest_jobs" --no-tests=error 2>&1 | tee "$out"
+  env "$@" ctest "${args[@]}" -j "$ctest_jobs" --no-tests=error --output-junit "$dir/junit.xml" \
+    2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)"
   if [[ -n "$line" ]]; then
