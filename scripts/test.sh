@@ -147,7 +147,8 @@ run_ctest() { # preset, then extra environment assignments
   total_failed=$((total_failed + failed))
   total_skipped=$((total_skipped + skipped))
   if ((rc == 0)); then
-    record "$p: tests" "ok $passed/$total" "$(orlumen_elapsed "$t")"
+    record "$p: tests" "ok $passed/$total$( ((skipped > 0)) && echo ", $skipped skipped")" \
+      "$(orlumen_elapsed "$t")"
   else
     record "$p: tests" "FAILED $failed/$total" "$(orlumen_elapsed "$t")"
   fi

@@ -74,6 +74,8 @@ same_version() {
   return $bad
 }
 
+# The ProductVersion string of a Windows executable's version resource (UTF-16 text).
+exe_version() { [[ -f "$1" ]] && strings -el "$1" | grep -A 1 -x ProductVersion | sed -n 2p; }
 header_version() { sed -n 's/^#define ORLUMEN_VERSION_STRING "\(.*\)"$/\1/p' "$1/include/orlumen/Version.h"; }
 cmake_package_version() {
   sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$1/lib/cmake/Orlumen/OrlumenConfigVersion.cmake"
@@ -219,7 +221,8 @@ if [[ -n "$windows_dir" ]]; then
   check windows.versions-agree same_version "$version" \
     "header=$(header_version "$prefix")" "cmake-package=$(cmake_package_version "$prefix")" \
     "pkg-config=$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/orlumen.pc")" \
-    "zip=$([[ -f "$zip" ]] && basename "$zip" | sed -E 's/^orlumen-(.*)-win64\.zip$/\1/')"
+    "zip=$([[ -f "$zip" ]] && basename "$zip" | sed -E 's/^orlumen-(.*)-win64\.zip$/\1/')" \
+    "orlumen.exe=$(exe_version "$out/windows/unpacked/orlumen.exe")"
 fi
 
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \
