@@ -12,7 +12,9 @@ include(CMakePackageConfigHelpers)
 set(ORLUMEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orlumen)
 
 # --- Program -------------------------------------------------------------------------------------
-if(WIN32)
+if(NOT ORLUMEN_BUILD_PROGRAM)
+  # The framework alone (a parent project asked for the install rules, not for the program).
+elseif(WIN32)
   # Started from its folder (or a shortcut whose "Start in" is that folder), the program finds
   # Content\ beside itself.
   install(TARGETS orlumen RUNTIME DESTINATION . COMPONENT Program)
