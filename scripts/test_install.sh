@@ -185,6 +185,11 @@ if [[ -n "$linux_dir" ]]; then
       ./usr/share/applications/orlumen.desktop \
       ./usr/share/icons/hicolor/64x64/apps/orlumen.png ./usr/share/man/man6/orlumen.6 \
       ./usr/share/doc/orlumen/copyright
+    # The package's own files, unpacked rather than installed: the launcher finds its tree.
+    if check linux.deb-unpack dpkg-deb -x "$deb" "$out/linux/deb-root"; then
+      check linux.deb-program-from-elsewhere run_check --program "$out/linux/deb-root/usr/bin/orlumen" \
+        --cwd "$out/linux/elsewhere" --artifacts "$out/linux/deb-program"
+    fi
   fi
   check linux.versions-agree same_version "$version" \
     "header=$(header_version "$prefix")" "cmake-package=$(cmake_package_version "$prefix")" \
