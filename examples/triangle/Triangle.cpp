@@ -17,7 +17,7 @@ const char kFragmentShaderPath[] = "Content/Shaders/triangle.frag";
 
 // x, y, red, green, blue: the corners of a triangle about the window's centre.
 const GLfloat kVertices[] = {
-    0.0f,   0.8f,  1.0f, 0.2f, 0.2f,  //
+    0.0f,  0.8f,  1.0f, 0.2f, 0.2f,  //
     -0.7f, -0.6f, 0.2f, 1.0f, 0.2f,  //
     0.7f,  -0.6f, 0.2f, 0.2f, 1.0f,
 };
@@ -44,11 +44,11 @@ class Triangle : public GL3Application {
     const GLint position = glGetAttribLocation(m_program, "VertexPosition");
     const GLint colour = glGetAttribLocation(m_program, "VertexColour");
     glEnableVertexAttribArray(static_cast<GLuint>(position));
-    glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE,
-                          5 * sizeof(GLfloat), nullptr);
+    glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, 5 * sizeof(GLfloat),
+                          nullptr);
     glEnableVertexAttribArray(static_cast<GLuint>(colour));
-    glVertexAttribPointer(static_cast<GLuint>(colour), 3, GL_FLOAT, GL_FALSE,
-                          5 * sizeof(GLfloat), reinterpret_cast<const void*>(2 * sizeof(GLfloat)));
+    glVertexAttribPointer(static_cast<GLuint>(colour), 3, GL_FLOAT, GL_FALSE, 5 * sizeof(GLfloat),
+                          reinterpret_cast<const void*>(2 * sizeof(GLfloat)));
     glBindVertexArray(0);
   }
 

@@ -16,8 +16,6 @@
 // and loadTexture are given them.
 #pragma once
 
-#include "orlumen/Version.h"
-
 #include "app/GL3Application.h"
 #include "gl/GLFunctions.h"
 #include "input/Keyboard.h"
@@ -26,4 +24,5 @@
 #include "math/Matrix3.h"
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
+#include "orlumen/Version.h"
 #include "resources/Texture2D.h"
