@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Uses Orlumen as its users do, from the `linux` and `windows` builds (built already): installs
 # each into a temporary prefix; runs the installed program from another directory; builds the
-# example program (examples/triangle) against the installed package with CMake (natively and
-# with MinGW-w64) and with the pkg-config line, and runs the CMake builds; makes the .deb and
-# checks its contents list; makes the Windows zip, unpacks it into a new directory and runs the
+# example program (examples/triangle) against the installed package with CMake and with the
+# pkg-config line (natively and with MinGW-w64), and natively through add_subdirectory, and runs
+# the CMake builds; makes the .deb, checks its contents list and dependencies and runs its
+# unpacked launcher; makes the Windows zip, unpacks it into a new directory and runs the
 # program from there under Wine. Every run is on a private virtual display, sees the window
 # drawn, presses Escape and expects exit code 0 (tests/install/run_check.py).
 #
@@ -22,7 +23,7 @@ while (($# > 0)); do
     --linux) linux_dir="${2:?--linux needs a directory}"; shift 2 ;;
     --windows) windows_dir="${2:?--windows needs a directory}"; shift 2 ;;
     --out) out="${2:?--out needs a directory}"; shift 2 ;;
-    -h | --help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -215,6 +216,11 @@ if [[ -n "$windows_dir" ]]; then
       --cwd "$out/windows/example" --title "Orlumen Triangle" "${wine[@]}" \
       --artifacts "$out/windows/example-run"
   fi
+  # The MinGW-w64 compiler line; only the package's own pkg-config directory is searched.
+  check windows.example-pkg-config-build bash -c 'x86_64-w64-mingw32-g++-posix -std=c++17 -Wall \
+      -Wextra -Werror "$1" $(PKG_CONFIG_LIBDIR="$2" pkg-config --cflags --libs orlumen) -static \
+      -mwindows -o "$3"' _ "$example/Triangle.cpp" "$prefix/lib/pkgconfig" \
+    "$out/windows/triangle-pkg-config.exe"
   zip="$windows_dir/packages/orlumen-$version-win64.zip"
   if check windows.zip-build bash -c 'cd "$1" && rm -rf packages && cpack -G ZIP && test -f "$2"' \
     _ "$windows_dir" "$zip"; then
