@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Orlumen in every preset and runs every test: the Windows build under Wine, the native
 # build, and the native build under AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, all on a private virtual display. Exits non-zero when anything fails.
+# LeakSanitizer, all on a private virtual display; then installs, packages and builds on the
+# linux and windows builds as their users would (scripts/test_install.sh). Writes a JUnit file
+# per phase under the build directories. Exits non-zero when anything fails.
 #
 #   scripts/test.sh [--preset NAME]... [--skip-setup] [-j JOBS]
 #
@@ -24,7 +26,7 @@ while (($# > 0)); do
     --skip-setup) setup=0; shift ;;
     -j) jobs="${2:?-j needs a number}"; shift 2 ;;
     -j*) jobs="${1#-j}"; shift ;;
-    -h | --help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
