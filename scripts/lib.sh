@@ -49,6 +49,10 @@ orlumen_on_exit() {
 # --- Build directories ---------------------------------------------------------------------------
 orlumen_build_dir() { printf '%s%s\n' "${ORLUMEN_BUILD_PREFIX:-$ORLUMEN_ROOT/build/}" "$1"; }
 
+# Mesa keeps compiled shaders in ~/.cache/mesa_shader_cache by default; the scripts' programs,
+# tests and benchmarks keep theirs with the builds.
+export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$(orlumen_build_dir mesa-shader-cache)}"
+
 # --- Virtual display -----------------------------------------------------------------------------
 # Starts Xvfb on a display number it picks itself (-displayfd: the server takes a free number,
 # holding its lock file, and writes it once it accepts connections) and exports DISPLAY.

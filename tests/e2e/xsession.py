@@ -225,7 +225,7 @@ class PrivateXServer:
 
 class OpenBox:
     """Debian's openbox on a display, with its stock configuration (an empty configuration home
-    keeps any user's rc.xml out of it)."""
+    keeps any user's rc.xml out of it, and its log goes there rather than into ~/.cache)."""
 
     def __init__(self, display, log_path):
         self.display, self._log_path = display, log_path
@@ -236,7 +236,8 @@ class OpenBox:
         if shutil.which("openbox") is None:
             raise E2EError("openbox is not installed")
         self._config_home = tempfile.mkdtemp(prefix="orlumen-e2e-openbox-")
-        env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home)
+        env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home,
+                   XDG_CACHE_HOME=self._config_home)
         with open(self._log_path, "ab") as log:
             self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
                                             stderr=log, start_new_session=True,
