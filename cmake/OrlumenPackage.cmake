@@ -22,9 +22,8 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orlumen developers <orlumen@localhost>")
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
   set(CPACK_PACKAGE_DESCRIPTION
-      "Draws a textured cube turning about its vertical axis, lit per fragment by one\n directional light, on an OpenGL 3.x context. Alt+Enter switches to full screen,\n Space pauses, Escape quits.")
+      "Draws a textured cube turning about its vertical axis, lit per fragment by one\ndirectional light, on an OpenGL 3.x context. Alt+Enter switches to full screen,\nSpace pauses, Escape quits.")
   # The run-time libraries of the executable (the X11 platform: Xlib, XInput2, GLVND's OpenGL and
   # GLX, libjpeg-turbo, libpng) by their Debian 12 package names.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
