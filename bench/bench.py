@@ -719,7 +719,8 @@ def main():
                         help="N: callgrind counts N and 2N frames (200)")
     parser.add_argument("--only", help="comma-separated subset: turns,frames,first,inactive,"
                         "texture,allocations,callgrind")
-    parser.add_argument("--out", default=HERE, help="where results.md and frame_times.png go")
+    parser.add_argument("--out", default=os.path.join(HERE, "..", "build", "bench-results"),
+                        help="where results.md and frame_times.png go")
     args = parser.parse_args()
 
     bench = Bench(args)

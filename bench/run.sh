@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need and runs them all on private virtual displays; prints one
-# table of ratios and writes bench/results.md and bench/frame_times.png. About 5 minutes.
+# table of ratios and writes results.md and frame_times.png to build/bench-results (with
+# --publish also to bench/, and the table to the README). About 5 minutes.
 #
-#   bench/run.sh [--skip-setup] [--no-wine] [--display N] [--peer-display N] [--wine-display N]
-#                [-- BENCH_ARGS...]
+#   bench/run.sh [--skip-setup] [--no-wine] [--publish] [--display N] [--peer-display N]
+#                [--wine-display N] [-- BENCH_ARGS...]
 #
+#   --publish         copy the results into bench/ and the table into the README (bench/publish.py)
 #   --skip-setup      do not check the packages and the Wine prefix first
 #   --no-wine         leave out the Windows build under Wine
 #   --display N       run the native programs on the existing display :N (default: a new Xvfb)
@@ -15,13 +17,15 @@
 #                     display of its own; its wineserver must be on that display.
 #   BENCH_ARGS        passed to bench/bench.py (--slices, --rounds, --only, ...; see its --help)
 #
-# Builds in build/bench-linux and build/bench-windows (ORLUMEN_BUILD_PREFIX moves them); the
-# Wine prefix is ORLUMEN_WINEPREFIX (default ~/.cache/orlumen/wine).
+# Builds in build/bench-linux and build/bench-windows and writes build/bench-results
+# (ORLUMEN_BUILD_PREFIX moves them); the Wine prefix is ORLUMEN_WINEPREFIX (default
+# ~/.cache/orlumen/wine).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 
 setup=1
 wine=1
+publish=0
 display=""
 peer_display=""
 wine_display=""
@@ -33,13 +37,14 @@ while (($# > 0)); do
     --peer-display) peer_display="${2:?--peer-display needs a number}"; shift 2 ;;
     --wine-display) wine_display="${2:?--wine-display needs a number}"; shift 2 ;;
     --) shift; break ;;
-    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --publish) publish=1; shift ;;
+    -h | --help) sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
 bench_args=("$@")
 
-((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh"
+((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" $( ((wine)) || echo --no-wine-prefix)
 
 linux_dir="$(orlumen_build_dir bench-linux)"
 windows_dir="$(orlumen_build_dir bench-windows)"
@@ -91,4 +96,8 @@ if ((wine)); then
   export DISPLAY="$native_display"
 fi
 
-python3 "$ORLUMEN_ROOT/bench/bench.py" "${args[@]}" --out "$ORLUMEN_ROOT/bench" "${bench_args[@]}"
+results="$(orlumen_build_dir bench-results)"
+mkdir -p "$results"
+python3 "$ORLUMEN_ROOT/bench/bench.py" "${args[@]}" --out "$results" "${bench_args[@]}"
+((publish)) && python3 "$ORLUMEN_ROOT/bench/publish.py" "$results"
+orlumen_log "results in $results"

@@ -34,7 +34,9 @@ function(orlumen_add_gtest name)
   endif()
   orlumen_warnings(${name})
   add_dependencies(${name} orlumen_content)
+  # NO_PRETTY_VALUES: a parameterised test is named by its index, not by a dump of its value.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

@@ -2,7 +2,7 @@
 #
 #   orlumen_log / orlumen_die            messages on standard error
 #   orlumen_on_exit <command>            run <command> when the script exits (last in, first out)
-#   orlumen_xvfb_start                   a private Xvfb on a free display; exports DISPLAY
+#   orlumen_xvfb_start                   a private Xvfb on a display it picks; exports DISPLAY
 #   orlumen_wine_env                     exports WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES (no
 #                                        crash debugger), finds the loader
 #   orlumen_wine_up                      keeps a wineserver of the session's own up until exit
@@ -50,35 +50,39 @@ orlumen_on_exit() {
 # --- Build directories ---------------------------------------------------------------------------
 orlumen_build_dir() { printf '%s%s\n' "${ORLUMEN_BUILD_PREFIX:-$ORLUMEN_ROOT/build/}" "$1"; }
 
+# Mesa keeps compiled shaders in ~/.cache/mesa_shader_cache by default; the scripts' programs,
+# tests and benchmarks keep theirs with the builds.
+export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$(orlumen_build_dir mesa-shader-cache)}"
+
 # --- Virtual display -----------------------------------------------------------------------------
-# Starts Xvfb on the first display number from 90 up that nobody holds, waits until it answers
-# and exports DISPLAY. Two scripts starting at once may pick the same number: the loser's Xvfb
-# exits at once and it moves on to the next one.
+# Starts Xvfb on a display number it picks itself (-displayfd: the server takes a free number,
+# holding its lock file, and writes it once it accepts connections) and exports DISPLAY.
 orlumen_xvfb_start() {
   command -v Xvfb >/dev/null || orlumen_die "Xvfb is missing (run scripts/setup.sh)"
-  local n pid log tries
+  local pid log number tries n=""
   log="$(mktemp /tmp/orlumen-xvfb.XXXXXX)"
-  for ((n = 90; n < 190; n++)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 "${ORLUMEN_XVFB_SCREEN:-1920x1080x24}" +extension GLX -nolisten tcp \
-      -noreset </dev/null >"$log" 2>&1 &
-    pid=$!
-    for ((tries = 0; tries < 100; tries++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        ORLUMEN_XVFB_PID=$pid
-        orlumen_on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f '$log'"
-        return 0
-      fi
-      sleep 0.1
-    done
+  number="$(mktemp /tmp/orlumen-xvfb-display.XXXXXX)"
+  Xvfb -displayfd 3 -screen 0 "${ORLUMEN_XVFB_SCREEN:-1920x1080x24}" +extension GLX -nolisten tcp \
+    -noreset </dev/null >"$log" 2>&1 3>"$number" &
+  pid=$!
+  for ((tries = 0; tries < 150; tries++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    n="$(head -n 1 "$number")"
+    [[ "$n" =~ ^[0-9]+$ && "$(wc -l <"$number")" -ge 1 ]] && break
+    n=""
+    sleep 0.1
+  done
+  rm -f "$number"
+  if [[ -z "$n" ]]; then
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-  done
-  cat "$log" >&2
-  rm -f "$log"
-  orlumen_die "could not start Xvfb on any display from :90 to :189"
+    cat "$log" >&2
+    rm -f "$log"
+    orlumen_die "could not start Xvfb"
+  fi
+  export DISPLAY=":$n"
+  ORLUMEN_XVFB_PID=$pid
+  orlumen_on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f '$log'"
 }
 
 # Gives the caller a display: the one in DISPLAY when it answers, else a private Xvfb.

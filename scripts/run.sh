@@ -45,7 +45,8 @@ program_args=("$@")
 # The program changes directory; the screenshot path is the caller's.
 [[ "$screenshot" == /* ]] || screenshot="$PWD/$screenshot"
 
-((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh"
+# The Wine prefix is made only when the Windows build is what runs (below, on the fallback).
+((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" $([[ "$kind" == windows ]] || echo --no-wine-prefix)
 
 build() { # preset -> builds the program; true when it linked
   local dir
@@ -74,6 +75,9 @@ if [[ "$kind" == windows ]]; then
   fi
   bin="$(orlumen_build_dir windows)/bin"
   orlumen_wine_env
+  if ((setup)) && [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    bash "$ORLUMEN_ROOT/scripts/setup.sh" || exit 1
+  fi
   command=("$ORLUMEN_WINE" "$bin/orlumen.exe")
 else
   bin="$(orlumen_build_dir linux)/bin"

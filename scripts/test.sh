@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Orlumen in every preset and runs every test: the Windows build under Wine, the native
 # build, and the native build under AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, all on a private virtual display. Exits non-zero when anything fails.
+# LeakSanitizer, all on a private virtual display; then installs, packages and builds on the
+# linux and windows builds as their users would (scripts/test_install.sh). Writes a JUnit file
+# per phase under the build directories. Exits non-zero when anything fails.
 #
 #   scripts/test.sh [--preset NAME]... [--skip-setup] [-j JOBS]
 #
@@ -24,7 +26,7 @@ while (($# > 0)); do
     --skip-setup) setup=0; shift ;;
     -j) jobs="${2:?-j needs a number}"; shift 2 ;;
     -j*) jobs="${1#-j}"; shift ;;
-    -h | --help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -64,7 +66,10 @@ start=$(orlumen_now)
 # --- Set-up --------------------------------------------------------------------------------------
 if ((setup)); then
   t=$(orlumen_now)
-  if ! bash "$ORLUMEN_ROOT/scripts/setup.sh"; then
+  # The Wine prefix is made only when Windows code will run.
+  setup_args=()
+  [[ " ${presets[*]} " == *" windows "* ]] || setup_args=(--no-wine-prefix)
+  if ! bash "$ORLUMEN_ROOT/scripts/setup.sh" "${setup_args[@]}"; then
     record "setup" "FAILED" "$(orlumen_elapsed "$t")"
     print_summary
     exit 1
@@ -128,7 +133,8 @@ run_ctest() { # preset, then extra environment assignments
   # directory moved by ORLUMEN_BUILD_PREFIX gets the preset's settings spelled out.
   local args=(--preset "$p")
   [[ "$dir" -ef "$ORLUMEN_ROOT/build/$p" ]] || args=(--test-dir "$dir" --output-on-failure)
-  env "$@" ctest "${args[@]}" -j "$ctest_jobs" --no-tests=error 2>&1 | tee "$out"
+  env "$@" ctest "${args[@]}" -j "$ctest_jobs" --no-tests=error --output-junit "$dir/junit.xml" \
+    2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)"
   if [[ -n "$line" ]]; then
@@ -143,7 +149,8 @@ run_ctest() { # preset, then extra environment assignments
   total_failed=$((total_failed + failed))
   total_skipped=$((total_skipped + skipped))
   if ((rc == 0)); then
-    record "$p: tests" "ok $passed/$total" "$(orlumen_elapsed "$t")"
+    record "$p: tests" "ok $passed/$total$( ((skipped > 0)) && echo ", $skipped skipped")" \
+      "$(orlumen_elapsed "$t")"
   else
     record "$p: tests" "FAILED $failed/$total" "$(orlumen_elapsed "$t")"
   fi
@@ -172,6 +179,21 @@ for p in "${presets[@]}"; do
       ;;
   esac
 done
+
+# --- Installed, packaged and built on: the linux and windows builds used as their users would ---
+install_args=()
+[[ -n "${built[linux]:-}" ]] && install_args+=(--linux "$(orlumen_build_dir linux)")
+[[ -n "${built[windows]:-}" ]] && install_args+=(--windows "$(orlumen_build_dir windows)")
+if ((${#install_args[@]} > 0)); then
+  t=$(orlumen_now)
+  out="$(orlumen_build_dir install-test).out"
+  bash "$ORLUMEN_ROOT/scripts/test_install.sh" "${install_args[@]}" --out "$(orlumen_build_dir install-test)" 2>&1 | tee "$out"
+  rc=${PIPESTATUS[0]}
+  read -r passed failed < <(sed -nE 's/^install: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' "$out")
+  total_passed=$((total_passed + ${passed:-0}))
+  total_failed=$((total_failed + ${failed:-0}))
+  record "install, packages, example" "$( ((rc == 0)) && echo "ok ${passed:-0}" || echo "FAILED ${failed:-?}")" "$(orlumen_elapsed "$t")"
+fi
 
 print_summary
 ((failures == 0))

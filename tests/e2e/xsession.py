@@ -4,7 +4,6 @@ through XTEST (xdotool), and private X servers with or without a window manager.
 
 import ctypes
 import os
-import random
 import re
 import select
 import shutil
@@ -177,9 +176,9 @@ def _stop(process, grace=2.0):
 
 
 class PrivateXServer:
-    """An Xvfb of its own on a free display number above 100. It never resets: by default an X
-    server starts afresh whenever its last client leaves, and a program that connects just then
-    (while the harness's own short-lived clients come and go) is refused."""
+    """An Xvfb of its own, on a display number the server picks (-displayfd). It never resets:
+    by default an X server starts afresh whenever its last client leaves, and a program that
+    connects just then (while the harness's own short-lived clients come and go) is refused."""
 
     def __init__(self, width, height, log_path, autorepeat=True):
         self.width, self.height, self._log_path = width, height, log_path
@@ -188,22 +187,11 @@ class PrivateXServer:
         self.display = None
 
     def start(self):
-        for _ in range(20):
-            number = random.randint(101, 999)
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
-                    "/tmp/.X11-unix/X%d" % number):
-                continue
-            if self._try(number):
-                self.display = Display(":%d" % number)
-                return self.display
-        raise E2EError("could not start a private Xvfb (see %s)" % self._log_path)
-
-    def _try(self, number):
         read_fd, write_fd = os.pipe()
         log = open(self._log_path, "ab")
         try:
             self.process = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
+                ["Xvfb", "-screen", "0", "%dx%dx24" % (self.width, self.height),
                  "+extension", "GLX", "-nolisten", "tcp", "-noreset",
                  "-displayfd", str(write_fd)]
                 # A held key repeats after an hour: never within a case.
@@ -213,8 +201,9 @@ class PrivateXServer:
         finally:
             os.close(write_fd)
             log.close()
-        # The server writes the number and then a line feed, in two writes: closing the pipe
-        # before the second one kills it.
+        # The server takes a free number (holding its lock file) and writes it and then a line
+        # feed, in two writes, once it accepts connections: closing the pipe before the second
+        # one kills it.
         answer, deadline = b"", time.monotonic() + 15
         try:
             while not answer.endswith(b"\n"):
@@ -225,11 +214,12 @@ class PrivateXServer:
                 answer += chunk
         finally:
             os.close(read_fd)
-        if answer.strip() == str(number).encode():
-            return True
-        _stop(self.process)  # the number was taken after all, or the server failed
-        self.process = None
-        return False
+        if not answer.strip().isdigit():
+            _stop(self.process)
+            self.process = None
+            raise E2EError("could not start a private Xvfb (see %s)" % self._log_path)
+        self.display = Display(":%d" % int(answer))
+        return self.display
 
     def stop(self):
         _stop(self.process)
@@ -238,7 +228,7 @@ class PrivateXServer:
 
 class OpenBox:
     """Debian's openbox on a display, with its stock configuration (an empty configuration home
-    keeps any user's rc.xml out of it)."""
+    keeps any user's rc.xml out of it, and its log goes there rather than into ~/.cache)."""
 
     def __init__(self, display, log_path):
         self.display, self._log_path = display, log_path
@@ -249,7 +239,8 @@ class OpenBox:
         if shutil.which("openbox") is None:
             raise E2EError("openbox is not installed")
         self._config_home = tempfile.mkdtemp(prefix="orlumen-e2e-openbox-")
-        env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home)
+        env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home,
+                   XDG_CACHE_HOME=self._config_home)
         with open(self._log_path, "ab") as log:
             self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
                                             stderr=log, start_new_session=True,

@@ -1,0 +1,107 @@
+# What `cmake --install` puts where, in two components:
+#
+#   Program      the program and its Content/: on Linux the launcher bin/orlumen, the executable in
+#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page;
+#                on Windows orlumen.exe with Content/ beside it, a README and the licence
+#   Development  the framework's static libraries, its headers under include/orlumen/, the CMake
+#                package (lib/cmake/Orlumen/) and orlumen.pc
+#
+# The packages (cmake/OrlumenPackage.cmake) hold the Program component.
+include(CMakePackageConfigHelpers)
+
+set(ORLUMEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orlumen)
+
+# --- Program -------------------------------------------------------------------------------------
+if(NOT ORLUMEN_BUILD_PROGRAM)
+  # The framework alone (a parent project asked for the install rules, not for the program).
+elseif(WIN32)
+  # Started from its folder (or a shortcut whose "Start in" is that folder), the program finds
+  # Content\ beside itself.
+  install(TARGETS orlumen RUNTIME DESTINATION . COMPONENT Program)
+  install(DIRECTORY Content DESTINATION . COMPONENT Program)
+  install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt COMPONENT Program)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT Program)
+else()
+  set(ORLUMEN_EXE_DIR ${CMAKE_INSTALL_LIBDIR}/orlumen)
+  set(ORLUMEN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/orlumen)
+  # The launcher finds the installed tree from its own place, so the whole prefix may move.
+  file(RELATIVE_PATH ORLUMEN_BIN_TO_PREFIX /prefix/${CMAKE_INSTALL_BINDIR} /prefix)
+  configure_file(packaging/orlumen.sh.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen @ONLY)
+
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.png
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/packaging/make_icon.py
+            ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.png
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/make_icon.py
+    COMMENT "Drawing the icon")
+  add_custom_target(orlumen_icon ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.png)
+
+  install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen
+          DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Program)
+  install(TARGETS orlumen RUNTIME DESTINATION ${ORLUMEN_EXE_DIR} COMPONENT Program)
+  install(DIRECTORY Content DESTINATION ${ORLUMEN_DATA_DIR} COMPONENT Program)
+  install(FILES packaging/orlumen.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Program)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps COMPONENT Program)
+  configure_file(packaging/orlumen.6.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT Program)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orlumen RENAME copyright COMPONENT Program)
+endif()
+
+# --- Development ---------------------------------------------------------------------------------
+set_target_properties(orlumen_math PROPERTIES EXPORT_NAME Math)
+set_target_properties(orlumen_win32 PROPERTIES EXPORT_NAME Win32)
+set_target_properties(orlumen_framework PROPERTIES EXPORT_NAME FrameworkLibrary)
+set_target_properties(orlumen_with_platform PROPERTIES EXPORT_NAME Framework)
+set(ORLUMEN_EXPORTED orlumen_math orlumen_win32 orlumen_framework orlumen_with_platform)
+if(NOT WIN32)
+  set_target_properties(orlumen_platform_x11 PROPERTIES EXPORT_NAME PlatformX11)
+  set_target_properties(orlumen_platform_x11_main PROPERTIES EXPORT_NAME PlatformX11Main)
+  list(APPEND ORLUMEN_EXPORTED orlumen_platform_x11 orlumen_platform_x11_main)
+endif()
+install(TARGETS ${ORLUMEN_EXPORTED} EXPORT OrlumenTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+install(EXPORT OrlumenTargets NAMESPACE Orlumen:: DESTINATION ${ORLUMEN_CMAKE_DIR}
+        COMPONENT Development)
+
+# The headers keep the paths they include each other by, below include/orlumen.
+foreach(dir app input gl math resources)
+  install(DIRECTORY ${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen
+          COMPONENT Development FILES_MATCHING PATTERN "*.h")
+endforeach()
+install(FILES platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform
+        COMPONENT Development)
+if(NOT WIN32)
+  install(DIRECTORY platform/api DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform
+          COMPONENT Development FILES_MATCHING PATTERN "*.h")
+endif()
+install(FILES include/orlumen/orlumen.h ${CMAKE_CURRENT_BINARY_DIR}/include/orlumen/Version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen COMPONENT Development)
+
+configure_package_config_file(cmake/OrlumenConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfig.cmake
+  INSTALL_DESTINATION ${ORLUMEN_CMAKE_DIR})
+# 0.x: a minor version may break the interface.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfigVersion.cmake
+        DESTINATION ${ORLUMEN_CMAKE_DIR} COMPONENT Development)
+
+# pkg-config: the same libraries in link order, for a plain compiler line.
+if(WIN32)
+  set(ORLUMEN_PC_REQUIRES "")
+  set(ORLUMEN_PC_LIBS "-lorlumen_framework -lorlumen_math -lopengl32 -lgdiplus -lgdi32 -luser32")
+  set(ORLUMEN_PC_CFLAGS "")
+else()
+  set(ORLUMEN_PC_REQUIRES "x11 xi opengl glx libjpeg libpng")
+  set(ORLUMEN_PC_LIBS "-lorlumen_framework -lorlumen_math -lorlumen_platform_x11_main -lorlumen_platform_x11 -pthread")
+  set(ORLUMEN_PC_CFLAGS "-pthread")
+endif()
+# Found from its own place, like the launcher, so that the installed tree may move.
+file(RELATIVE_PATH ORLUMEN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(packaging/orlumen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
