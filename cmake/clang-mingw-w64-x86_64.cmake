@@ -27,8 +27,9 @@ set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${_orlumen_cxx_include} -isystem ${_orlumen_cxx_include}/${ORLUMEN_MINGW_TRIPLE}")
 
 # A static runtime, as with GCC. Without the group, libstdc++ and libgcc_eh leave pthread symbols
-# unresolved.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -L${ORLUMEN_MINGW_GCC_DIR}")
+# unresolved. LLVM's linker, because GNU ld warns of every type name that Clang and GCC lay out in
+# sections of different sizes (the same text; the runtime compares type names by their text).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -fuse-ld=lld -L${ORLUMEN_MINGW_GCC_DIR}")
 set(_orlumen_runtime
     "-Wl,--start-group -lstdc++ -lgcc -lgcc_eh -lpthread -lmingw32 -lmingwex -lmsvcrt -lkernel32 -Wl,--end-group")
 set(CMAKE_C_STANDARD_LIBRARIES "${_orlumen_runtime}" CACHE STRING "Libraries linked into every C executable")
