@@ -74,7 +74,9 @@ if ((setup)); then
 fi
 
 # --- Builds --------------------------------------------------------------------------------------
-for p in "${presets[@]}"; do orlumen_windows_preset "$p" && { orlumen_windows_view_up; break; }; done
+for p in "${presets[@]}"; do
+  orlumen_windows_preset "$p" && { orlumen_include_case_check; orlumen_windows_view_up; break; }
+done
 declare -A built=()
 for p in "${presets[@]}"; do
   dir="$(orlumen_build_dir "$p")"

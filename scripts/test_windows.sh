@@ -8,6 +8,8 @@
 #   orlumen_configure_args <preset> <build dir>
 #                                      the arguments of `cmake` that configure the preset there
 #   orlumen_pe_check <preset>          records whether every .exe of the preset is PE32+ x86-64
+#   orlumen_include_case_check         records whether every include of the project finds the same
+#                                      file when case is ignored (scripts/check_include_case.py)
 #
 # Windows file systems ignore case, so an include that names another file with other letter case
 # (`#include <GL/gl.h>` against the project's own gl/ directory) compiles here and fails there.
@@ -63,5 +65,17 @@ orlumen_pe_check() {
     record "$p: $n .exe are PE32+ x86-64" "ok" "$(orlumen_elapsed "$t")"
   else
     record "$p: PE32+ x86-64 check" "FAILED ($bad of $n)" "$(orlumen_elapsed "$t")"
+  fi
+}
+
+# Catches the same fault without FUSE and names the include: one that finds another file (or the
+# same one under another spelling) when case is ignored.
+orlumen_include_case_check() {
+  local t
+  t=$(orlumen_now)
+  if /usr/bin/python3 "$ORLUMEN_ROOT/scripts/check_include_case.py" "$ORLUMEN_ROOT" >&2; then
+    record "includes unique ignoring case" "ok" "$(orlumen_elapsed "$t")"
+  else
+    record "includes unique ignoring case" "FAILED" "$(orlumen_elapsed "$t")"
   fi
 }
