@@ -14,7 +14,6 @@ Needs Debian's python3-fusepy (module `fusepy`, with libfuse2) and /dev/fuse.
 import argparse
 import errno
 import os
-import stat
 import sys
 import threading
 
@@ -70,9 +69,9 @@ class CaseFoldView(Operations):
         st = os.lstat(self._real(path))
         keys = ("st_mode", "st_nlink", "st_size", "st_uid", "st_gid",
                 "st_atime", "st_mtime", "st_ctime")
-        attrs = {key: getattr(st, key) for key in keys}
-        attrs["st_mode"] &= ~(stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH)
-        return attrs
+        # The modes stay as they are: what is copied out of the view (Content/ beside the
+        # executables) must stay writable, as a checkout is. The mount itself refuses writes.
+        return {key: getattr(st, key) for key in keys}
 
     def readdir(self, path, fh):
         real = self._real(path)
