@@ -22,8 +22,8 @@ void GL3Application::createGLContext() {
 
   OSVERSIONINFOA osVersion = OSVERSIONINFOA();
   osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
-  // Deprecated since Windows 8.1, where it reports 6.2 to programs without a manifest; that is
-  // still right for the one question asked here.
+  // Deprecated since Windows 8.1, which reports at most 6.2 to a program whose manifest names no
+  // newer version: still the right answer to the one question asked here, Vista or later.
 #if defined(__GNUC__) || defined(__clang__)
 #  pragma GCC diagnostic push
 #  pragma GCC diagnostic ignored "-Wdeprecated-declarations"
