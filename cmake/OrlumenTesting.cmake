@@ -1,9 +1,18 @@
-# GoogleTest: the installed one for native builds; for Windows, built from the sources that
-# Debian's googletest package installs.
-if(CMAKE_CROSSCOMPILING)
+# GoogleTest: built from a source tree when ORLUMEN_GTEST_SOURCE_DIR names one (a googletest
+# checkout; the cross builds here use the sources of Debian's googletest package), else the
+# installed one through find_package (Debian's libgtest-dev, or vcpkg's gtest with vcpkg's
+# toolchain file). Built here, it takes the project's C runtime (the DLL one on MSVC).
+if(CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(_orlumen_gtest_default /usr/src/googletest)
+else()
+  set(_orlumen_gtest_default "")
+endif()
+set(ORLUMEN_GTEST_SOURCE_DIR "${_orlumen_gtest_default}" CACHE PATH
+    "GoogleTest source tree to build the tests with (empty: find_package(GTest))")
+if(ORLUMEN_GTEST_SOURCE_DIR)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(${ORLUMEN_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 else()
   find_package(GTest REQUIRED)
 endif()

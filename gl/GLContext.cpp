@@ -22,7 +22,21 @@ void GL3Application::createGLContext() {
 
   OSVERSIONINFOA osVersion = OSVERSIONINFOA();
   osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  // Deprecated since Windows 8.1, which reports at most 6.2 to a program whose manifest names no
+  // newer version: still the right answer to the one question asked here, Vista or later.
+#if defined(__GNUC__) || defined(__clang__)
+#  pragma GCC diagnostic push
+#  pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#elif defined(_MSC_VER)
+#  pragma warning(push)
+#  pragma warning(disable : 4996)
+#endif
   if (!GetVersionExA(&osVersion)) throw std::runtime_error("GetVersionEx() failed.");
+#if defined(__GNUC__) || defined(__clang__)
+#  pragma GCC diagnostic pop
+#elif defined(_MSC_VER)
+#  pragma warning(pop)
+#endif
   // From Vista on, a pixel format without this flag turns desktop composition off.
   if (osVersion.dwMajorVersion >= 6) pfd.dwFlags |= PFD_SUPPORT_COMPOSITION;
 

@@ -11,6 +11,12 @@
 #  endif
 #  include <windows.h>
 #  include <GL/gl.h>
+// GDI+'s headers call min and max unqualified, which NOMINMAX takes away from windows.h.
+#  include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
 #  include <gdiplus.h>
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

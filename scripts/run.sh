@@ -20,6 +20,7 @@
 # ended 5 s after Escape is killed, and run.sh then fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/casefold.sh"
 
 kind=""
 headless=0
@@ -52,7 +53,8 @@ build() { # preset -> builds the program; true when it linked
   local dir
   dir="$(orlumen_build_dir "$1")"
   orlumen_log "building the $1 program in $dir"
-  cmake --preset "$1" -B "$dir" >"$dir.run.log" 2>&1 &&
+  # scripts/test.sh configures the Windows build directory from a view of the tree.
+  cmake $(orlumen_cmake_fresh_flag "$dir" "$ORLUMEN_ROOT") --preset "$1" -B "$dir" >"$dir.run.log" 2>&1 &&
     cmake --build "$dir" --target orlumen -j "$(nproc)" >>"$dir.run.log" 2>&1
 }
 

@@ -7,7 +7,7 @@
 #
 #   scripts/test.sh [--preset NAME]... [--skip-setup] [-j JOBS]
 #
-#   --preset NAME   only this preset (windows, linux, linux-asan); may be repeated
+#   --preset NAME   only this preset (windows, windows-clang, linux, linux-asan); may be repeated
 #   --skip-setup    do not check the packages and the Wine prefix first
 #   -j JOBS         parallel compile jobs (default: the number of processors)
 #
@@ -15,6 +15,7 @@
 # to /some/dir/<preset>. ORLUMEN_CTEST_JOBS sets the number of tests run at once (default 4).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/test_windows.sh"
 
 presets=()
 setup=1
@@ -30,9 +31,9 @@ while (($# > 0)); do
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
-((${#presets[@]} > 0)) || presets=(windows linux linux-asan)
+((${#presets[@]} > 0)) || presets=(windows windows-clang linux linux-asan)
 for p in "${presets[@]}"; do
-  case "$p" in windows | linux | linux-asan) ;; *) orlumen_die "unknown preset: $p" ;; esac
+  case "$p" in windows | windows-clang | linux | linux-asan) ;; *) orlumen_die "unknown preset: $p" ;; esac
 done
 ctest_jobs="${ORLUMEN_CTEST_JOBS:-4}"
 cd "$ORLUMEN_ROOT"
@@ -78,6 +79,9 @@ if ((setup)); then
 fi
 
 # --- Builds --------------------------------------------------------------------------------------
+for p in "${presets[@]}"; do
+  orlumen_windows_preset "$p" && { orlumen_include_case_check; orlumen_windows_view_up; break; }
+done
 declare -A built=()
 for p in "${presets[@]}"; do
   dir="$(orlumen_build_dir "$p")"
@@ -85,7 +89,8 @@ for p in "${presets[@]}"; do
   mkdir -p "$(dirname "$dir")"
   t=$(orlumen_now)
   orlumen_log "$p: configure and build in $dir (log: $log)"
-  if { cmake --preset "$p" -B "$dir" && cmake --build "$dir" -j "$jobs"; } >"$log" 2>&1; then
+  mapfile -t configure < <(orlumen_configure_args "$p" "$dir")
+  if { cmake "${configure[@]}" && cmake --build "$dir" -j "$jobs"; } >"$log" 2>&1; then
     built[$p]=1
     record "$p: configure + build" "ok" "$(orlumen_elapsed "$t")"
   else
@@ -98,24 +103,9 @@ for p in "${presets[@]}"; do
 done
 
 # --- The Windows executables must be 64-bit PE files ---------------------------------------------
-if [[ -n "${built[windows]:-}" ]]; then
-  t=$(orlumen_now)
-  dir="$(orlumen_build_dir windows)"
-  n=0 bad=0
-  for exe in "$dir"/bin/*.exe; do
-    [[ -e "$exe" ]] || continue
-    n=$((n + 1))
-    if ! file -b "$exe" | grep -q '^PE32+ executable .*x86-64'; then
-      echo "not a 64-bit PE file: $exe: $(file -b "$exe")" >&2
-      bad=$((bad + 1))
-    fi
-  done
-  if ((n > 0 && bad == 0)); then
-    record "windows: $n .exe are PE32+ x86-64" "ok" "$(orlumen_elapsed "$t")"
-  else
-    record "windows: PE32+ x86-64 check" "FAILED ($bad of $n)" "$(orlumen_elapsed "$t")"
-  fi
-fi
+for p in "${presets[@]}"; do
+  orlumen_windows_preset "$p" && [[ -n "${built[$p]:-}" ]] && orlumen_pe_check "$p"
+done
 
 # --- Tests ---------------------------------------------------------------------------------------
 # One virtual display for all of them; tests that need one of their own start it themselves.
@@ -162,9 +152,9 @@ for p in "${presets[@]}"; do
     continue
   fi
   case "$p" in
-    windows)
-      orlumen_wine_up
-      run_ctest windows WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" DISPLAY="$DISPLAY"
+    windows | windows-clang)
+      [[ -n "${wine_up:-}" ]] || { orlumen_wine_up; wine_up=1; }
+      run_ctest "$p" WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" DISPLAY="$DISPLAY"
       ;;
     linux)
       run_ctest linux DISPLAY="$DISPLAY"

@@ -89,8 +89,8 @@ TEST_F(KeyboardTest, KeysAreIndependent) {
   keyboard.poll();
   BYTE keys[256];
   std::memset(keys, 0, sizeof(keys));
-  keys['A'] = kDown;
-  keys['B'] = kDown;
+  keys[static_cast<BYTE>('A')] = kDown;
+  keys[static_cast<BYTE>('B')] = kDown;
   SetKeyboardState(keys);
   keyboard.poll();
   EXPECT_TRUE(keyboard.isKeyDown('A'));
