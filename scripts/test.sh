@@ -68,8 +68,10 @@ start=$(orlumen_now)
 if ((setup)); then
   t=$(orlumen_now)
   # The Wine prefix is made only when Windows code will run.
-  setup_args=()
-  [[ " ${presets[*]} " == *" windows "* ]] || setup_args=(--no-wine-prefix)
+  setup_args=(--no-wine-prefix)
+  for p in "${presets[@]}"; do
+    orlumen_windows_preset "$p" && setup_args=()
+  done
   if ! bash "$ORLUMEN_ROOT/scripts/setup.sh" "${setup_args[@]}"; then
     record "setup" "FAILED" "$(orlumen_elapsed "$t")"
     print_summary
