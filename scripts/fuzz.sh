@@ -45,12 +45,15 @@ args=(-rss_limit_mb=512 -malloc_limit_mb=512 -timeout=10 -max_len=65536
 if ((jobs > 1)); then
   args+=(-jobs="$jobs" -workers="$jobs")
 fi
+# One process writes its progress to fuzz.log; with -jobs each writes fuzz-N.log itself.
+rm -f "$work"/logs/fuzz*.log
 ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
-  "$target" "${args[@]}" "$work/corpus"
+  "$target" "${args[@]}" "$work/corpus" >"$work/logs/fuzz.log" 2>&1
 rc=$?
-if ((jobs > 1)); then
-  grep -h -E '^stat::number_of_executed_units|^Done ' "$work"/logs/fuzz-*.log 2>/dev/null || true
+grep -h -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^Done ' "$work"/logs/fuzz*.log || true
+if ((rc != 0)); then
+  tail -n 40 "$work"/logs/fuzz*.log >&2
 fi
 findings=$(find "$work/artifacts" -type f | wc -l)
 if ((rc != 0 || findings > 0)); then

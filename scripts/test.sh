@@ -172,9 +172,9 @@ for p in "${presets[@]}"; do
       # A bounded minute of fuzzing the image decoder (the replay of its inputs is a test above).
       t=$(orlumen_now)
       if bash "$ORLUMEN_ROOT/scripts/fuzz.sh" --seconds 60 --build "$(orlumen_build_dir linux-asan)"; then
-        record "linux-asan: fuzz image decoder 60 s" "ok" "$(orlumen_elapsed "$t")"
+        record "linux-asan: fuzz decoder 60 s" "ok" "$(orlumen_elapsed "$t")"
       else
-        record "linux-asan: fuzz image decoder 60 s" "FAILED" "$(orlumen_elapsed "$t")"
+        record "linux-asan: fuzz decoder 60 s" "FAILED" "$(orlumen_elapsed "$t")"
       fi
       ;;
   esac
