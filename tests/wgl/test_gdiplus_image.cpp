@@ -574,7 +574,8 @@ TEST_F(GdiplusImageTest, AJpegWithCorruptDataFails) {
   struct Case {
     const char* name;
     const std::vector<std::uint8_t>& bytes;
-  } cases[] = {{"extraneous.jpg", extraneous}, {"ended_early.jpg", endedEarly},
+  } cases[] = {{"extraneous.jpg", extraneous},
+               {"ended_early.jpg", endedEarly},
                {"stray_marker.jpg", flipped}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
