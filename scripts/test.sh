@@ -168,6 +168,13 @@ for p in "${presets[@]}"; do
         ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:strict_string_checks=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
         LSAN_OPTIONS="suppressions=$ORLUMEN_ROOT/scripts/lsan.supp:print_suppressions=0"
+      # A bounded minute of fuzzing the image decoder (the replay of its inputs is a test above).
+      t=$(orlumen_now)
+      if bash "$ORLUMEN_ROOT/scripts/fuzz.sh" --seconds 60 --build "$(orlumen_build_dir linux-asan)"; then
+        record "linux-asan: fuzz decoder 60 s" "ok" "$(orlumen_elapsed "$t")"
+      else
+        record "linux-asan: fuzz decoder 60 s" "FAILED" "$(orlumen_elapsed "$t")"
+      fi
       ;;
   esac
 done

@@ -1,8 +1,10 @@
 // GDI+ bitmaps for systems without GDI+: JPEG through libjpeg-turbo, PNG through libpng and
 // uncompressed BMP read by hand, each decoded in one pass straight into 32-bit BGRA rows
 // (PixelFormat32bppARGB), the only layout the bitmaps here ever hold.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +29,22 @@ namespace {
 
 // GDI+ itself refuses larger pictures; past this a corrupt header would only ask for gigabytes.
 constexpr std::uint32_t kMaxDimension = 32768;
+// 256 MiB of pixels (8192 x 8192, or 32768 x 2048): twice the side of the largest texture any
+// driver here accepts, and a bound on what one picture may cost however its header is made.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
+// What libjpeg may allocate for one picture beside the bitmap. A progressive picture keeps all
+// its coefficients, 2 bytes a sample: this holds a 4096 x 4096 one of any layout and an
+// 8192 x 8192 one with the usual halved chroma. A larger request fails (there is no backing
+// store) before it is met.
+constexpr long kMaxJpegMemory = 256L << 20;
+// Progressive files need about ten scans; each one is a pass over the whole coefficient buffer,
+// so a file made of thousands of tiny scans would take minutes.
+constexpr int kMaxJpegScans = 100;
+// libpng's default allows an ancillary chunk (text, profile) of any size the header names.
+constexpr png_alloc_size_t kMaxPngChunk = 8u << 20;
+// Deflate cannot do better than 1032 to 1 (a 258-byte match in two bits); a PNG shorter than its
+// pixels / 1032 cannot hold them, whatever its header claims.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 struct FreePixels {
   void operator()(BYTE* pixels) const { std::free(pixels); }
@@ -76,9 +94,15 @@ BYTE* allocatePixelMemory(std::size_t bytes) {
   return static_cast<BYTE*>(memory);
 }
 
+// The decoders check their sizes with this before they read any pixel data, so that a corrupt
+// header fails before memory is set aside for it.
+bool acceptableSize(std::uint64_t width, std::uint64_t height) {
+  return width != 0 && height != 0 && width <= kMaxDimension && height <= kMaxDimension &&
+         width * height <= kMaxPixels;
+}
+
 GpStatus allocatePixels(Bitmap& bitmap, std::uint64_t width, std::uint64_t height) {
-  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension)
-    return OutOfMemory;
+  if (!acceptableSize(width, height)) return OutOfMemory;
   const std::uint64_t bytes = width * height * 4;
   if (bytes > SIZE_MAX) return OutOfMemory;
   bitmap.width = static_cast<UINT>(width);
@@ -143,16 +167,43 @@ void jpegErrorExit(j_common_ptr info) {
   std::longjmp(errors->jump, 1);
 }
 
+// libjpeg reports corrupt data as a warning and goes on: it pads a file that ends early with an
+// end-of-image marker, fills what is missing with grey and hands out rows that its upsampler
+// never wrote. Every such picture is a failed decode here. The one warning about no data at all
+// (a JFIF revision newer than libjpeg knows) decodes as it should.
 void jpegEmitMessage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
-  // A file that ends early is padded with an end-of-image marker and reported as a mere
-  // warning; a picture with a grey lower part is a failed decode here.
-  if (info->err->msg_code == JWRN_JPEG_EOF) {
-    JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
-    errors->status = GenericError;
-    std::longjmp(errors->jump, 1);
+  if (info->err->msg_code == JWRN_JFIF_MAJOR) {
+    ++info->err->num_warnings;
+    return;
   }
-  ++info->err->num_warnings;
+  JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+  errors->status = GenericError;
+  std::longjmp(errors->jump, 1);
+}
+
+// Called between the pieces of input libjpeg reads, with the number of the scan it is in.
+void jpegProgress(j_common_ptr info) {
+  const j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+  errors->status = GenericError;
+  std::longjmp(errors->jump, 1);
+}
+
+// The fewest bytes of entropy-coded data that can describe the picture: every 8 x 8 block of a
+// sequential Huffman-coded file takes at least a DC code and an end-of-block code, a bit each;
+// a progressive file holds at least its first (DC) scan, a bit a block of one component.
+std::uint64_t jpegLeastDataBytes(const jpeg_decompress_struct& info) {
+  std::uint64_t least = UINT64_MAX, all = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const std::uint64_t blocks =
+        std::uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+    least = std::min(least, blocks);
+    all += blocks;
+  }
+  if (info.num_components == 0) return 0;
+  return info.progressive_mode ? least / 8 : all * 2 / 8;
 }
 
 // libjpeg-turbo converts every colour space to BGRA itself except CMYK, which Adobe's
@@ -173,9 +224,10 @@ void cmykToBgra(BYTE* row, UINT width, bool inverted) {
   }
 }
 
-GpStatus decodeJpeg(std::FILE* file, Bitmap& bitmap) {
+GpStatus decodeJpeg(std::FILE* file, Bitmap& bitmap, std::uint64_t fileSize) {
   jpeg_decompress_struct info;
   JpegErrors errors;
+  jpeg_progress_mgr progress = {};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = jpegErrorExit;
   errors.manager.emit_message = jpegEmitMessage;
@@ -185,21 +237,45 @@ GpStatus decodeJpeg(std::FILE* file, Bitmap& bitmap) {
     return errors.status;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxJpegMemory;
+  progress.progress_monitor = jpegProgress;
+  info.progress = &progress;
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
 
+  // Arithmetic coding can describe a large flat picture in a few bytes, so no file length bounds
+  // what it costs; GDI+ does not read it either.
+  if (info.arith_code) {
+    jpeg_destroy_decompress(&info);
+    return NotImplemented;
+  }
+  if (!acceptableSize(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return OutOfMemory;
+  }
+  // The header has been read up to the first scan, so what is left of the file is at most the
+  // scans' data.
+  const long offset = std::ftell(file);
+  const std::uint64_t remaining =
+      offset < 0 || static_cast<std::uint64_t>(offset) > fileSize ? 0 : fileSize - offset;
+  if (jpegLeastDataBytes(info) > remaining + info.src->bytes_in_buffer) {
+    jpeg_destroy_decompress(&info);
+    return GenericError;
+  }
+
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  const GpStatus allocated = allocatePixels(bitmap, info.image_width, info.image_height);
-  if (allocated != Ok) {
-    jpeg_destroy_decompress(&info);
-    return allocated;
-  }
+  // A progressive file is read whole here, so a corrupt one fails before the bitmap exists.
   jpeg_start_decompress(&info);
-  if (info.output_width != bitmap.width || info.output_height != bitmap.height ||
+  if (info.output_width != info.image_width || info.output_height != info.image_height ||
       info.output_components != 4) {
     jpeg_destroy_decompress(&info);
     return GenericError;
+  }
+  const GpStatus allocated = allocatePixels(bitmap, info.output_width, info.output_height);
+  if (allocated != Ok) {
+    jpeg_destroy_decompress(&info);
+    return allocated;
   }
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[4];
@@ -208,6 +284,10 @@ GpStatus decodeJpeg(std::FILE* file, Bitmap& bitmap) {
         std::min<JDIMENSION>(4, std::max(info.rec_outbuf_height, 1)), info.output_height - first);
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = bitmap.pictureRow(first + i);
     const JDIMENSION read = jpeg_read_scanlines(&info, rows, count);
+    if (read == 0) {  // no progress: rows would stay unwritten
+      jpeg_destroy_decompress(&info);
+      return GenericError;
+    }
     if (cmyk) {
       for (JDIMENSION i = 0; i < read; ++i)
         cmykToBgra(rows[i], bitmap.width, info.saw_Adobe_marker);
@@ -224,7 +304,12 @@ GpStatus decodeJpeg(std::FILE* file, Bitmap& bitmap) {
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-GpStatus decodePng(std::FILE* file, Bitmap& bitmap) {
+// The fewest bits a row of the picture holds once inflated (filter bytes aside).
+std::uint64_t pngBitsPerPixel(png_structp png, png_infop info) {
+  return std::uint64_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
+}
+
+GpStatus decodePng(std::FILE* file, Bitmap& bitmap, std::uint64_t fileSize) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   if (png == nullptr) return OutOfMemory;
   png_infop info = png_create_info_struct(png);
@@ -238,10 +323,24 @@ GpStatus decodePng(std::FILE* file, Bitmap& bitmap) {
   }
   png_init_io(png, file);
   png_set_user_limits(png, kMaxDimension, kMaxDimension);
+  png_set_chunk_malloc_max(png, kMaxPngChunk);
+  // Text, profiles, palettes of suggestions: nothing here reads them, and libpng would allocate
+  // whatever length such a chunk's header names before reading it (2 GB for a 50-byte file), so
+  // they are skipped unread. Only tRNS, which decides the alpha, is still handled.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
 
-  const GpStatus allocated =
-      allocatePixels(bitmap, png_get_image_width(png, info), png_get_image_height(png, info));
+  const std::uint64_t width = png_get_image_width(png, info);
+  const std::uint64_t height = png_get_image_height(png, info);
+  if (!acceptableSize(width, height)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return OutOfMemory;
+  }
+  if (width * height * pngBitsPerPixel(png, info) / 8 / kMaxDeflateRatio > fileSize) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return GenericError;
+  }
+  const GpStatus allocated = allocatePixels(bitmap, width, height);
   if (allocated != Ok) {
     png_destroy_read_struct(&png, &info, nullptr);
     return allocated;
@@ -263,6 +362,8 @@ GpStatus decodePng(std::FILE* file, Bitmap& bitmap) {
   for (int pass = 0; pass < passes; ++pass) {
     for (UINT y = 0; y < bitmap.height; ++y) png_read_row(png, bitmap.pictureRow(y), nullptr);
   }
+  // Up to the end marker: a file cut short after its pixels is as damaged as one cut inside them.
+  png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return Ok;
 }
@@ -378,16 +479,31 @@ GpStatus decodeBmp(std::FILE* file, Bitmap& bitmap, std::uint64_t fileSize) {
   return Ok;
 }
 
+GpStatus openFailure(int error) {
+  if (error == ENOENT || error == ENOTDIR) return FileNotFound;
+  if (error == EACCES) return AccessDenied;
+  return Win32Error;
+}
+
 GpStatus decodeFile(const std::string& path, Bitmap& bitmap) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  // Only regular files are images. A FIFO would block the open until a writer came, a device
+  // may act on being opened, and a directory's length means nothing: the path is looked at
+  // first, and opened without waiting in case it changed in between.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return openFailure(errno);
+  if (!S_ISREG(status.st_mode)) return AccessDenied;
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return openFailure(errno);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fdopen(descriptor, "rb"), std::fclose);
   if (!file) {
-    if (errno == ENOENT || errno == ENOTDIR) return FileNotFound;
-    if (errno == EACCES) return AccessDenied;
+    close(descriptor);
     return Win32Error;
   }
-  struct stat status;
-  if (fstat(fileno(file.get()), &status) != 0) return Win32Error;
+  if (fstat(descriptor, &status) != 0) return Win32Error;
   if (!S_ISREG(status.st_mode)) return AccessDenied;
+  // Reads of a regular file never wait anyway; the flag only mattered for the open.
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(status.st_size);
 
   // The content decides, never the name.
   BYTE signature[8] = {};
@@ -395,10 +511,11 @@ GpStatus decodeFile(const std::string& path, Bitmap& bitmap) {
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return Win32Error;
   static const BYTE kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (length >= 3 && signature[0] == 0xFF && signature[1] == 0xD8 && signature[2] == 0xFF)
-    return decodeJpeg(file.get(), bitmap);
-  if (length == 8 && std::memcmp(signature, kPng, 8) == 0) return decodePng(file.get(), bitmap);
+    return decodeJpeg(file.get(), bitmap, fileSize);
+  if (length == 8 && std::memcmp(signature, kPng, 8) == 0)
+    return decodePng(file.get(), bitmap, fileSize);
   if (length >= 2 && signature[0] == 'B' && signature[1] == 'M')
-    return decodeBmp(file.get(), bitmap, static_cast<std::uint64_t>(status.st_size));
+    return decodeBmp(file.get(), bitmap, fileSize);
   return UnknownImageFormat;
 }
 

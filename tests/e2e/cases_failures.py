@@ -3,6 +3,7 @@ with exit code 1 once the box is dismissed."""
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -16,6 +17,12 @@ from xsession import poll
 VERTEX = ("Shaders", "phong_dir.vert")
 FRAGMENT = ("Shaders", "phong_dir.frag")
 TEXTURE = ("Textures", "classic_floor_tile_diffuse.jpg")
+# Damaged and deceptive images (see make_hostile_images.py there).
+HOSTILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "data",
+                       "hostile")
+# Peak resident memory a failed start may take: the program with its driver, far below the
+# gigabytes these files once made it allocate.
+PEAK_LIMIT_KIB = 400 * 1024
 
 
 def remove_texture(content):
@@ -35,6 +42,31 @@ def break_vertex_shader(content):
         source = bad + source
     with open(path, "wb") as f:
         f.write(source)
+
+
+def texture_from(name):
+    """Puts the hostile file `name` in place of the texture, under the texture's name."""
+    def prepare(content):
+        shutil.copyfile(os.path.join(HOSTILE, name), os.path.join(content, *TEXTURE))
+    return prepare
+
+
+def texture_fifo(content):
+    path = os.path.join(content, *TEXTURE)
+    os.remove(path)
+    os.mkfifo(path)
+
+
+def peak_resident_kib(pid):
+    """The process's peak resident size so far (VmHWM), or None once it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
 
 
 def unlinkable_shaders(content):
@@ -109,6 +141,7 @@ class FailureCases(E2ECase):
             main_window_hidden()
             time.sleep(0.05)
         self.screenshot()
+        self.peak_kib = peak_resident_kib(run.process.pid)
 
         self.display.press("Return")
         self.expect_exit(run, 1, within=5)
@@ -133,6 +166,48 @@ class FailureCases(E2ECase):
     def test_missing_texture(self):
         texts = self.run_to_message_box(remove_texture)
         self.assert_message(texts, expect.texture_failure(), exact=True)
+
+    def assert_texture_refused(self, prepare, bounded=True):
+        """The program refuses the texture with the usual message; `bounded`: within the memory
+        limit too."""
+        texts = self.run_to_message_box(prepare)
+        self.assert_message(texts, expect.texture_failure(), exact=True)
+        if bounded:
+            self.assertIsNotNone(self.peak_kib, "the program's peak memory could not be read")
+            self.assertLess(self.peak_kib, PEAK_LIMIT_KIB, "peak resident memory in KiB")
+
+    def native_decoder_only(self, what_wine_does):
+        """Under Wine the image decoder is Wine's own, which these files defeat."""
+        if self.program.under_wine:
+            self.skipTest("Wine 8's image decoder " + what_wine_does)
+
+    def test_texture_claims_a_huge_size(self):
+        self.native_decoder_only("crashes on the 32768 x 32768 file and decodes the "
+                                 "16384 x 16384 one, taking 3.4 GB")
+        for name in ("huge_baseline.jpg", "huge_progressive.jpg"):
+            with self.subTest(name):
+                self.assert_texture_refused(texture_from(name))
+
+    def test_texture_png_claims_a_huge_size(self):
+        self.native_decoder_only("ends the program with exit code 3 and no message")
+        self.assert_texture_refused(texture_from("huge_claim.png"))
+
+    def test_texture_cut_short_with_an_end_marker(self):
+        self.native_decoder_only("accepts the file and fills its lower half with grey")
+        self.assert_texture_refused(texture_from("half_texture_eoi.jpg"))
+
+    def test_texture_cut_short(self):
+        for name in ("half_texture.jpg", "truncated_before_iend.png"):
+            with self.subTest(name):
+                self.assert_texture_refused(texture_from(name))
+
+    def test_texture_png_with_a_huge_text_chunk(self):
+        # Wine's decoder refuses it too, but only after allocating the 2 GB the chunk names.
+        self.assert_texture_refused(texture_from("huge_text.png"),
+                                    bounded=not self.program.under_wine)
+
+    def test_texture_is_a_fifo(self):
+        self.assert_texture_refused(texture_fifo)
 
     def test_vertex_shader_syntax_error(self):
         texts = self.run_to_message_box(break_vertex_shader)

@@ -1,12 +1,17 @@
 // GDI+ bitmap decoding of the X11 platform: JPEG, PNG and BMP files written here with libjpeg,
 // libpng and by hand, read back as 32-bit BGRA rows.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +58,10 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 
 enum class JpegKind { Rgb, Gray, AdobeCmyk };
 
-// Quality 100 without chroma subsampling keeps every colour within a few levels.
-void writeJpeg(const std::string& path, JpegKind kind, int width = kWidth, int height = kHeight) {
+// Quality 100 without chroma subsampling keeps every colour within a few levels. `configure`
+// changes the encoder's settings last (a scan script, arithmetic coding).
+void writeJpeg(const std::string& path, JpegKind kind, int width = kWidth, int height = kHeight,
+               const std::function<void(jpeg_compress_struct&)>& configure = {}) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   jpeg_compress_struct info;
@@ -74,6 +81,7 @@ void writeJpeg(const std::string& path, JpegKind kind, int width = kWidth, int h
     info.comp_info[c].h_samp_factor = 1;
     info.comp_info[c].v_samp_factor = 1;
   }
+  if (configure) configure(info);
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 4);
   for (int y = 0; y < height; ++y) {
@@ -293,6 +301,12 @@ const Encoding kEncodings[] = {
     {"JpegRgb", [](const std::string& p) { writeJpeg(p, JpegKind::Rgb); }, opaque, 8},
     {"JpegGray", [](const std::string& p) { writeJpeg(p, JpegKind::Gray); }, grayOpaque, 4},
     {"JpegAdobeCmyk", [](const std::string& p) { writeJpeg(p, JpegKind::AdobeCmyk); }, opaque, 8},
+    {"JpegProgressive",
+     [](const std::string& p) {
+       writeJpeg(p, JpegKind::Rgb, kWidth, kHeight,
+                 [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
+     },
+     opaque, 8},
     {"PngRgb8", [](const std::string& p) { writePng(p, PngKind::Rgb8); }, opaque, 0},
     {"PngRgba8", [](const std::string& p) { writePng(p, PngKind::Rgba8); }, exact, 0},
     {"PngGray8", [](const std::string& p) { writePng(p, PngKind::Gray8); }, grayOpaque, 0},
@@ -464,6 +478,144 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
 TEST_F(GdiplusImageTest, ADirectoryIsNotAnImage) {
   GpBitmap* bitmap;
   EXPECT_NE(decode(m_directory.string(), &bitmap), Ok);
+  EXPECT_EQ(bitmap, nullptr);
+}
+
+// --- Hostile files: fail at once, in little memory -----------------------------------------------
+
+// How a decode went in a child process, so that a runaway allocation or a hang shows as a
+// failure of one case rather than taking the test program down.
+struct Contained {
+  bool finished = false;  // the decode returned (no crash, no hang) ...
+  GpStatus status = Ok;   // ... with this status
+  bool nullBitmap = false;
+  long peakKiB = 0;  // the child's peak resident size
+};
+
+// Decodes `file` in a child under a 20 s alarm.
+Contained decodeContained(const std::string& file) {
+  Contained result;
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(20);
+    GdiplusStartupInput input;
+    ULONG_PTR token;
+    GdiplusStartup(&token, &input, nullptr);
+    GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(&token);
+    const GpStatus status = GdipCreateBitmapFromFile(wide(file).c_str(), &bitmap);
+    _exit((bitmap == nullptr ? 0x80 : 0) | (static_cast<int>(status) & 0x7F));
+  }
+  int wstatus = 0;
+  rusage usage = {};
+  if (child < 0 || wait4(child, &wstatus, 0, &usage) != child) return result;
+  result.peakKiB = usage.ru_maxrss;
+  if (!WIFEXITED(wstatus)) return result;
+  result.finished = true;
+  result.status = static_cast<GpStatus>(WEXITSTATUS(wstatus) & 0x7F);
+  result.nullBitmap = (WEXITSTATUS(wstatus) & 0x80) != 0;
+  return result;
+}
+
+// Well above what this test program and the sanitizers' runtime take, far below what any of
+// these files asked for (2 to 8 GB).
+constexpr long kPeakLimitKiB = 192 * 1024;
+
+// The files in tests/resources/data/hostile: each once got through, or cost gigabytes.
+TEST_F(GdiplusImageTest, HostileFilesFailInLittleMemory) {
+  const std::filesystem::path fixtures = "TestData/resources/hostile";
+  ASSERT_TRUE(std::filesystem::is_directory(fixtures)) << "run from the build's bin/";
+  const char* names[] = {
+      "huge_baseline.jpg",        // 32768 x 32768 in 163 bytes: took 4 GB, a black picture
+      "huge_progressive.jpg",     // 16384 x 16384 progressive: took 1.8 GB
+      "claim_8192_baseline.jpg",  // a size within bounds that the data cannot fill
+      "claim_4096_progressive.jpg",
+      "half_texture_eoi.jpg",  // cut short, ended with a marker: was accepted, half grey
+      "half_texture.jpg",
+      "huge_text.png",   // a text chunk naming 2 GB: libpng allocated them
+      "huge_claim.png",  // 32768 x 32768 pixels from one row of data
+      "truncated_before_iend.png",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const Contained result = decodeContained((fixtures / name).string());
+    ASSERT_TRUE(result.finished) << "the decode crashed or hung";
+    EXPECT_NE(result.status, Ok);
+    EXPECT_TRUE(result.nullBitmap);
+    EXPECT_LT(result.peakKiB, kPeakLimitKiB);
+  }
+}
+
+TEST_F(GdiplusImageTest, AFifoFailsWithoutWaitingForAWriter) {
+  ASSERT_EQ(mkfifo(path("tile.jpg").c_str(), 0600), 0);
+  const Contained result = decodeContained(path("tile.jpg"));
+  ASSERT_TRUE(result.finished) << "the open waited for a writer";
+  EXPECT_EQ(result.status, AccessDenied);
+  EXPECT_TRUE(result.nullBitmap);
+}
+
+// libjpeg goes on after corrupt data with a warning; such a picture holds grey or unwritten rows.
+TEST_F(GdiplusImageTest, AJpegWithCorruptDataFails) {
+  writeJpeg(path("whole.jpg"), JpegKind::Rgb, 64, 64);
+  const std::vector<std::uint8_t> whole = readBytes(path("whole.jpg"));
+  ASSERT_GT(whole.size(), 4u);
+  ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+  ASSERT_EQ(whole[whole.size() - 1], 0xD9);
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("whole.jpg"), &bitmap), Ok);
+  GdipDisposeImage(bitmap);
+
+  std::vector<std::uint8_t> extraneous = whole;  // junk between the scan's data and its end
+  extraneous.insert(extraneous.end() - 2, 64, 0x5A);
+  std::vector<std::uint8_t> endedEarly(whole.begin(), whole.begin() + whole.size() / 2);
+  endedEarly.insert(endedEarly.end(), {0xFF, 0xD9});
+  std::vector<std::uint8_t> flipped = whole;  // a restart marker where none can be
+  flipped[whole.size() / 2] = 0xFF;
+  flipped[whole.size() / 2 + 1] = 0xD3;
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+  } cases[] = {{"extraneous.jpg", extraneous},
+               {"ended_early.jpg", endedEarly},
+               {"stray_marker.jpg", flipped}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path(c.name), c.bytes);
+    EXPECT_NE(decode(path(c.name), &bitmap), Ok);
+    EXPECT_EQ(bitmap, nullptr);
+  }
+}
+
+// Every scan of a progressive file is a pass over all of its coefficients.
+TEST_F(GdiplusImageTest, AProgressiveJpegOfTooManyScansFails) {
+  // One coefficient a scan, each first sent without its low bit and then refined: 128 scans, a
+  // well-formed file.
+  std::vector<jpeg_scan_info> script;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < 64; ++k) {
+      jpeg_scan_info scan = {};
+      scan.comps_in_scan = 1;
+      scan.Ss = scan.Se = k;
+      scan.Ah = pass;
+      scan.Al = 1 - pass;
+      script.push_back(scan);
+    }
+  }
+  writeJpeg(path("many_scans.jpg"), JpegKind::Gray, 16, 16, [&](jpeg_compress_struct& info) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  });
+  GpBitmap* bitmap;
+  EXPECT_EQ(decode(path("many_scans.jpg"), &bitmap), GenericError);
+  EXPECT_EQ(bitmap, nullptr);
+}
+
+// Arithmetic coding can make a large flat picture out of a few bytes, so that no file length
+// bounds what it costs; GDI+ does not decode it either.
+TEST_F(GdiplusImageTest, AnArithmeticCodedJpegIsNotDecoded) {
+  writeJpeg(path("arithmetic.jpg"), JpegKind::Rgb, kWidth, kHeight,
+            [](jpeg_compress_struct& info) { info.arith_code = TRUE; });
+  GpBitmap* bitmap;
+  EXPECT_EQ(decode(path("arithmetic.jpg"), &bitmap), NotImplemented);
   EXPECT_EQ(bitmap, nullptr);
 }
 

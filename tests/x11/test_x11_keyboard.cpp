@@ -250,15 +250,17 @@ TEST_F(X11KeyboardBeforeConnection, KeyHeldBeforeTheConnectionCountsAsDownOnceAc
 }
 
 TEST_F(X11Keyboard, SetKeyboardStateSetsTheThreadState) {
+  // Virtual-key codes of letters are their capitals' character codes.
+  constexpr int kQ = 'Q';
   BYTE keys[256] = {};
-  keys['Q'] = 0x80;
+  keys[kQ] = 0x80;
   keys[VK_CAPITAL] = 0x01;
   ASSERT_TRUE(SetKeyboardState(keys));
-  EXPECT_TRUE(down('Q'));
+  EXPECT_TRUE(down(kQ));
   EXPECT_EQ(GetKeyState(VK_CAPITAL), 1) << "toggled, not down";
   BYTE back[256];
   GetKeyboardState(back);
-  EXPECT_EQ(back['Q'], 0x80);
+  EXPECT_EQ(back[kQ], 0x80);
   BYTE none[256] = {};
   SetKeyboardState(none);
 }
