@@ -102,10 +102,14 @@ orlumen_wine_env() {
   # A crash starts Wine's debugger, whose crash dialog waits for a click that no test gives.
   # Without it the process ends at once, with Wine's "Unhandled ..." line on standard error and a
   # non-zero exit code.
-  case ";${WINEDLLOVERRIDES:-};" in
-    *";winedbg.exe=d;"*) ;;
-    *) export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d" ;;
-  esac
+  # winemenubuilder would write menu entries and file associations into the home directory.
+  local dll
+  for dll in winedbg.exe winemenubuilder.exe; do
+    case ";${WINEDLLOVERRIDES:-};" in
+      *";$dll=d;"*) ;;
+      *) export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}$dll=d" ;;
+    esac
+  done
   local c
   ORLUMEN_WINE=""
   for c in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do

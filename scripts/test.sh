@@ -49,13 +49,13 @@ record() { summary+=("$1|$2|$3"); [[ "$2" == ok* ]] || failures=$((failures + 1)
 
 print_summary() {
   local line phase status secs
-  printf '\n%-34s %-22s %8s\n' "phase" "status" "seconds"
-  printf '%-34s %-22s %8s\n' "----------------------------------" "----------------------" "--------"
+  printf '\n%-42s %-22s %8s\n' "phase" "status" "seconds"
+  printf '%-42s %-22s %8s\n' "------------------------------------------" "----------------------" "--------"
   for line in "${summary[@]}"; do
     IFS='|' read -r phase status secs <<<"$line"
-    printf '%-34s %-22s %8s\n' "$phase" "$status" "$secs"
+    printf '%-42s %-22s %8s\n' "$phase" "$status" "$secs"
   done
-  printf '%-34s %-22s %8s\n\n' "all" "$( ((failures == 0)) && echo ok || echo "FAILED ($failures)")" \
+  printf '%-42s %-22s %8s\n\n' "all" "$( ((failures == 0)) && echo ok || echo "FAILED ($failures)")" \
     "$(orlumen_elapsed "$start")"
   local skipped=""
   ((total_skipped > 0)) && skipped=", $total_skipped skipped"

@@ -86,7 +86,9 @@ def use_wine_prefix(program, display, log_path):
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not os.path.exists(os.path.join(prefix, "system.reg")):
             env = dict(display.env, WINEPREFIX=prefix, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=")  # no Mono or Gecko installer dialogs
+                       # No Mono or Gecko installer dialogs, and no menu entries or file
+                       # associations written into the user's home directory.
+                       WINEDLLOVERRIDES=without_crash_debugger("mscoree,mshtml=;winemenubuilder.exe=d"))
             wineserver = _wineserver(program)
             with open(log_path, "ab") as log:
                 try:
