@@ -8,8 +8,8 @@
 #   --windows         the Windows build under Wine (the default when the native one does not build)
 #   --headless        run on a private virtual display even when DISPLAY is set; this is also
 #                     what happens when there is no DISPLAY
-#   --screenshot FILE where the headless run saves its screenshot (default: screenshot.png in
-#                     the repository's root)
+#   --screenshot FILE where the headless run saves its screenshot (default:
+#                     build/screenshot.png)
 #   --seconds N       how long the headless run lets the window run before the screenshot
 #                     (default 3)
 #   --skip-setup      do not check the packages and the Wine prefix first
@@ -24,7 +24,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/casefold.sh"
 
 kind=""
 headless=0
-screenshot="$ORLUMEN_ROOT/screenshot.png"
+screenshot="$ORLUMEN_ROOT/build/screenshot.png"
 seconds=3
 setup=1
 while (($# > 0)); do
