@@ -23,16 +23,15 @@ using Bytes = std::vector<unsigned char>;
 // Copied beside the test executable by the build.
 const char kData[] = "TestData/resources/";
 const char kFloorTile[] = "Content/Textures/classic_floor_tile_diffuse.jpg";
-const char kScratch[] = "TestFiles/ImageFileCheck";
 
 Bytes readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string writeScratch(const std::string& name, const Bytes& bytes) {
-  std::filesystem::create_directories(kScratch);
-  const std::string path = std::string(kScratch) + "/" + name;
+std::string writeScratch(const std::string& dir, const std::string& name, const Bytes& bytes) {
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/" + name;
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -82,45 +81,48 @@ Bytes png3x2() { return readFile(std::string(kData) + "rows_3x2.png"); }
 
 struct Case {
   const char* name;
-  std::function<std::string()> make;  // writes the file if need be, gives its path
+  std::function<std::string(const std::string& dir)>
+      make;  // the file's path, made in dir if need be
   bool accepted;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::function<std::string()> fixture(const std::string& relative) {
-  return [relative] { return std::string(kData) + relative; };
+std::function<std::string(const std::string&)> fixture(const std::string& relative) {
+  return [relative](const std::string&) { return std::string(kData) + relative; };
 }
 
 // The floor tile with its frame header claiming another size.
-std::function<std::string()> floorTileClaiming(const char* name, std::uint32_t width,
-                                               std::uint32_t height) {
-  return [=] {
+std::function<std::string(const std::string&)> floorTileClaiming(const char* name,
+                                                                 std::uint32_t width,
+                                                                 std::uint32_t height) {
+  return [=](const std::string& dir) {
     Bytes b = floorTile();
     std::size_t frame = jpegSegment(b, 0xC0);
     if (frame + 9 > b.size()) frame = jpegSegment(b, 0xC2);
     putBigEndian16(b, frame + 5, height);
     putBigEndian16(b, frame + 7, width);
-    return writeScratch(name, b);
+    return writeScratch(dir, name, b);
   };
 }
 
 const Case kCases[] = {
     {"Jpeg3x2", fixture("rows_3x2.jpg"), true},
     {"Png3x2", fixture("rows_3x2.png"), true},
-    {"FloorTile", [] { return std::string(kFloorTile); }, true},
-    {"Bmp3x2", [] { return writeScratch("good.bmp", bmp3x2()); }, true},
+    {"FloorTile", [](const std::string&) { return std::string(kFloorTile); }, true},
+    {"Bmp3x2", [](const std::string& dir) { return writeScratch(dir, "good.bmp", bmp3x2()); },
+     true},
     // Not an image it knows: the decoder decides.
     {"Text",
-     [] {
-       return writeScratch("text.jpg", Bytes{'t', 'e', 'x', 't'});
+     [](const std::string& dir) {
+       return writeScratch(dir, "text.jpg", Bytes{'t', 'e', 'x', 't'});
      },
      true},
     {"TileWithTrailingBytes",
-     [] {
+     [](const std::string& dir) {
        Bytes b = floorTile();
        b.insert(b.end(), 64, 0);
-       return writeScratch("trailing.jpg", b);
+       return writeScratch(dir, "trailing.jpg", b);
      },
      true},
 
@@ -132,95 +134,95 @@ const Case kCases[] = {
     {"PngTextChunkPastTheEnd", fixture("hostile/huge_text.png"), false},
     {"PngCutInItsData", fixture("hostile/truncated_before_iend.png"), false},
 
-    {"Missing", [] { return std::string(kScratch) + "/missing.jpg"; }, false},
+    {"Missing", [](const std::string& dir) { return dir + "/missing.jpg"; }, false},
     {"Directory",
-     [] {
-       std::filesystem::create_directories(std::string(kScratch) + "/directory.jpg");
-       return std::string(kScratch) + "/directory.jpg";
+     [](const std::string& dir) {
+       std::filesystem::create_directories(dir + "/directory.jpg");
+       return dir + "/directory.jpg";
      },
      false},
     {"TileCutInItsHeader",
-     [] {
+     [](const std::string& dir) {
        Bytes b = floorTile();
        b.resize(jpegSegment(b, 0xC4) + 7);
-       return writeScratch("cut_header.jpg", b);
+       return writeScratch(dir, "cut_header.jpg", b);
      },
      false},
     {"TileEndsBeforeItsScan",
-     [] {
+     [](const std::string& dir) {
        Bytes b = floorTile();
        b.resize(jpegSegment(b, 0xDA));
-       return writeScratch("no_scan.jpg", b);
+       return writeScratch(dir, "no_scan.jpg", b);
      },
      false},
     {"TileSegmentPastTheEnd",
-     [] {
+     [](const std::string& dir) {
        Bytes b = floorTile();
        putBigEndian16(b, jpegSegment(b, 0xC4) + 2, 0xFFFF);
-       return writeScratch("overrun.jpg", b);
+       return writeScratch(dir, "overrun.jpg", b);
      },
      false},
     {"TileClaiming8192Square", floorTileClaiming("claim_8192.jpg", 8192, 8192), false},
     {"TileClaimingOverTheBound", floorTileClaiming("claim_65535.jpg", 65535, 1025), false},
     {"TileClaiming1024Square", floorTileClaiming("claim_1024.jpg", 1024, 1024), true},
     {"PngChunkPastTheEnd",
-     [] {
+     [](const std::string& dir) {
        Bytes b = png3x2();
        putBigEndian32(b, 33, 0x1000);  // the IDAT chunk's length
-       return writeScratch("overrun.png", b);
+       return writeScratch(dir, "overrun.png", b);
      },
      false},
     {"PngEndsBeforeIend",
-     [] {
+     [](const std::string& dir) {
        Bytes b = png3x2();
        b.resize(b.size() - 12);
-       return writeScratch("no_iend.png", b);
+       return writeScratch(dir, "no_iend.png", b);
      },
      false},
     {"PngClaimingMoreThanDeflateHolds",
-     [] {
+     [](const std::string& dir) {
        Bytes b = png3x2();
        putBigEndian32(b, 16, 512);
        putBigEndian32(b, 20, 512);
-       return writeScratch("claim_512.png", b);
+       return writeScratch(dir, "claim_512.png", b);
      },
      false},
     {"PngClaimingOverTheBound",
-     [] {
+     [](const std::string& dir) {
        Bytes b = png3x2();
        putBigEndian32(b, 16, 1u << 14);
        putBigEndian32(b, 20, (1u << 12) + 1);
-       return writeScratch("claim_huge.png", b);
+       return writeScratch(dir, "claim_huge.png", b);
      },
      false},
     {"BmpCutShort",
-     [] {
+     [](const std::string& dir) {
        Bytes b = bmp3x2();
        b.pop_back();
-       return writeScratch("cut.bmp", b);
+       return writeScratch(dir, "cut.bmp", b);
      },
      false},
     {"BmpTallerThanItsData",
-     [] {
+     [](const std::string& dir) {
        Bytes b = bmp3x2();
        putLittleEndian32(b, 22, 3);
-       return writeScratch("tall.bmp", b);
+       return writeScratch(dir, "tall.bmp", b);
      },
      false},
     {"BmpClaimingOverTheBound",
-     [] {
+     [](const std::string& dir) {
        Bytes b = bmp3x2();
        putLittleEndian32(b, 18, 1u << 14);
        putLittleEndian32(b, 22, static_cast<std::uint32_t>(-((1 << 12) + 1)));  // top-down
-       return writeScratch("claim_huge.bmp", b);
+       return writeScratch(dir, "claim_huge.bmp", b);
      },
      false},
 #ifndef _WIN32
     // Opening one would wait for a writer.
     {"Fifo",
-     [] {
-       std::filesystem::create_directories(kScratch);
-       const std::string path = std::string(kScratch) + "/fifo.jpg";
+     [](const std::string& dir) {
+       std::filesystem::create_directories(dir);
+       const std::string path = dir + "/fifo.jpg";
        std::filesystem::remove(path);
        mkfifo(path.c_str(), 0600);
        return path;
@@ -231,11 +233,13 @@ const Case kCases[] = {
 
 class ImageFileCheckTest : public ::testing::TestWithParam<Case> {
  protected:
-  void TearDown() override { std::filesystem::remove_all(kScratch); }
+  // A directory of its own, since the cases run as processes side by side.
+  const std::string m_dir = std::string("TestFiles/ImageFileCheck_") + GetParam().name;
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
 };
 
 TEST_P(ImageFileCheckTest, RefusesOnlyFilesThatCannotHoldTheirPicture) {
-  const std::string path = GetParam().make();
+  const std::string path = GetParam().make(m_dir);
   EXPECT_EQ(imageFileMayHoldItsPicture(path), GetParam().accepted) << path;
 }
 
