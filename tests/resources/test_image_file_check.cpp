@@ -165,6 +165,24 @@ const Case kCases[] = {
     {"TileClaiming8192Square", floorTileClaiming("claim_8192.jpg", 8192, 8192), false},
     {"TileClaimingOverTheBound", floorTileClaiming("claim_65535.jpg", 65535, 1025), false},
     {"TileClaiming1024Square", floorTileClaiming("claim_1024.jpg", 1024, 1024), true},
+    {"ArithmeticTileOverTheBound",
+     [](const std::string& dir) {
+       // No length bounds an arithmetic-coded picture; its claimed size still does.
+       Bytes b = floorTile();
+       const std::size_t frame = jpegSegment(b, 0xC0);
+       b[frame + 1] = 0xC9;
+       putBigEndian16(b, frame + 5, 8193);
+       putBigEndian16(b, frame + 7, 8192);
+       return writeScratch(dir, "arithmetic.jpg", b);
+     },
+     false},
+    {"TileCutInItsScanHeader",
+     [](const std::string& dir) {
+       Bytes b = floorTile();
+       b.resize(jpegSegment(b, 0xDA) + 6);
+       return writeScratch(dir, "cut_scan_header.jpg", b);
+     },
+     false},
     {"PngChunkPastTheEnd",
      [](const std::string& dir) {
        Bytes b = png3x2();
@@ -195,6 +213,25 @@ const Case kCases[] = {
        return writeScratch(dir, "claim_huge.png", b);
      },
      false},
+    {"PngEndPastTheEnd",
+     [](const std::string& dir) {
+       Bytes b = png3x2();
+       putBigEndian32(b, b.size() - 12, 1000);  // IEND's length
+       return writeScratch(dir, "iend_overrun.png", b);
+     },
+     false},
+    {"OneBitPngOverTheBound",
+     [](const std::string& dir) {
+       // Long enough for its pixels once deflated; too many of them all the same.
+       Bytes b = png3x2();
+       putBigEndian32(b, 16, 1u << 14);
+       putBigEndian32(b, 20, (1u << 12) + 1);
+       b[24] = 1;  // bit depth
+       b[25] = 0;  // grey
+       b.insert(b.end(), 16384, 0);
+       return writeScratch(dir, "one_bit_huge.png", b);
+     },
+     false},
     {"BmpCutShort",
      [](const std::string& dir) {
        Bytes b = bmp3x2();
@@ -217,6 +254,26 @@ const Case kCases[] = {
        return writeScratch(dir, "claim_huge.bmp", b);
      },
      false},
+    {"RleBmpOverTheBound",
+     [](const std::string& dir) {
+       // Run-length coded rows have no fixed size; the claimed size is still bounded.
+       Bytes b = bmp3x2();
+       putLittleEndian32(b, 18, 1u << 14);
+       putLittleEndian32(b, 22, (1u << 12) + 1);
+       b[28] = 8;
+       putLittleEndian32(b, 30, 1);  // BI_RLE8
+       return writeScratch(dir, "rle_huge.bmp", b);
+     },
+     false},
+    {"RleBmp3x2",
+     [](const std::string& dir) {
+       Bytes b = bmp3x2();
+       b[28] = 8;
+       putLittleEndian32(b, 30, 1);
+       b.resize(56);
+       return writeScratch(dir, "rle.bmp", b);
+     },
+     true},
 #ifndef _WIN32
     // Opening one would wait for a writer.
     {"Fifo",
