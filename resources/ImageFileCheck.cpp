@@ -22,8 +22,12 @@ enum class Verdict { Sound, Refused, Unknown };
 
 class Reader {
  public:
-  Reader(const std::string& path, std::uint64_t size)
-      : m_file(path, std::ios::binary), m_size(size) {}
+  // Every read is a few header bytes after a seek: a large buffer would only fill with pixel data
+  // that is skipped.
+  Reader(const std::string& path, std::uint64_t size) : m_size(size) {
+    m_file.rdbuf()->pubsetbuf(m_buffer, sizeof(m_buffer));
+    m_file.open(path, std::ios::binary);
+  }
 
   bool open() const { return m_file.is_open(); }
   std::uint64_t size() const { return m_size; }
@@ -38,6 +42,7 @@ class Reader {
   }
 
  private:
+  char m_buffer[64];
   std::ifstream m_file;
   std::uint64_t m_size;
 };
