@@ -9,6 +9,7 @@
 
 #include "app/GL3Application.h"
 #include "gl/GLFunctions.h"
+#include "resources/ImageFileCheck.h"
 #include "resources/Texture2D.h"
 
 int anisotropyDegree(int requested, int maximum) {
@@ -19,6 +20,9 @@ int anisotropyDegree(int requested, int maximum) {
 }
 
 Texture2D* GL3Application::loadTexture(const char* path) {
+  // The system's decoder trusts a header's claimed size, whatever the file's length.
+  if (!imageFileMayHoldItsPicture(path)) return nullptr;
+
   // Byte for byte, no code page: the paths this program uses are plain ASCII.
   const std::string narrowPath(path);
   std::basic_string<WCHAR> widePath;

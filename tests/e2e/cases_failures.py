@@ -182,14 +182,14 @@ class FailureCases(E2ECase):
             self.skipTest("Wine 8's image decoder " + what_wine_does)
 
     def test_texture_claims_a_huge_size(self):
-        self.native_decoder_only("crashes on the 32768 x 32768 file and decodes the "
-                                 "16384 x 16384 one, taking 3.4 GB")
-        for name in ("huge_baseline.jpg", "huge_progressive.jpg"):
+        # Wine's own decoder crashes on the first and decodes the others; the program refuses
+        # them before any decoder sees them.
+        for name in ("huge_baseline.jpg", "huge_progressive.jpg", "claim_8192_baseline.jpg",
+                     "claim_4096_progressive.jpg"):
             with self.subTest(name):
                 self.assert_texture_refused(texture_from(name))
 
     def test_texture_png_claims_a_huge_size(self):
-        self.native_decoder_only("ends the program with exit code 3 and no message")
         self.assert_texture_refused(texture_from("huge_claim.png"))
 
     def test_texture_cut_short_with_an_end_marker(self):
@@ -202,9 +202,7 @@ class FailureCases(E2ECase):
                 self.assert_texture_refused(texture_from(name))
 
     def test_texture_png_with_a_huge_text_chunk(self):
-        # Wine's decoder refuses it too, but only after allocating the 2 GB the chunk names.
-        self.assert_texture_refused(texture_from("huge_text.png"),
-                                    bounded=not self.program.under_wine)
+        self.assert_texture_refused(texture_from("huge_text.png"))
 
     def test_texture_is_a_fifo(self):
         self.assert_texture_refused(texture_fifo)

@@ -130,8 +130,10 @@ TEST_F(TextureLoaderTest, UnreadableFilesGiveNullAndLeaveTheListAlone) {
   const std::string notAnImage = "TestFiles/TextureLoader_not_an_image.jpg";
   std::ofstream(notAnImage, std::ios::binary) << "this is text, not a JPEG";
 
+  // The last claims 32768 x 32768 in 206 bytes: refused before any decoder allocates for it.
   for (const std::string& path :
-       {std::string("TestData/resources/missing.jpg"), notAnImage, std::string("")}) {
+       {std::string("TestData/resources/missing.jpg"), notAnImage, std::string(""),
+        std::string("TestData/resources/hostile/huge_claim.png")}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(m_host.loadTexture(path.c_str()), nullptr);
     EXPECT_EQ(m_host.m_textures.size(), 1u);

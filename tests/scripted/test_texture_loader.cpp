@@ -17,7 +17,8 @@ class TextureStrideTest : public FrameworkTest, public ::testing::WithParamInter
 // A 3 x 2 picture: the record holds 24 bytes, the bottom row first, and none of the bytes that
 // pad the decoder's rows.
 TEST_P(TextureStrideTest, CopiesEachRowAndNoPadding) {
-  const char kPath[] = "Content/Textures/stride.jpg";
+  // A real file, so that the look at its structure passes; the script answers the decoding.
+  const char kPath[] = "Content/Textures/classic_floor_tile_diffuse.jpg";
   script::current().bitmaps[kPath] = script::patternBitmap(3, 2, GetParam().stride);
   ULONG_PTR token = 0;
   GdiplusStartupInput input;
