@@ -176,6 +176,13 @@ class FailureCases(E2ECase):
             self.assertIsNotNone(self.peak_kib, "the program's peak memory could not be read")
             self.assertLess(self.peak_kib, PEAK_LIMIT_KIB, "peak resident memory in KiB")
 
+    def assert_vertex_shader_refused(self, prepare):
+        """The box names the vertex shader as one that did not compile."""
+        texts = self.run_to_message_box(prepare)
+        self.assert_message(
+            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
+            exact=False)
+
     def native_decoder_only(self, what_wine_does):
         """Under Wine the image decoder is Wine's own, which these files defeat."""
         if self.program.under_wine:
@@ -208,10 +215,7 @@ class FailureCases(E2ECase):
         self.assert_texture_refused(texture_fifo)
 
     def test_vertex_shader_syntax_error(self):
-        texts = self.run_to_message_box(break_vertex_shader)
-        self.assert_message(
-            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
-            exact=False)
+        self.assert_vertex_shader_refused(break_vertex_shader)
 
     def test_shaders_do_not_link(self):
         texts = self.run_to_message_box(unlinkable_shaders)
@@ -221,22 +225,13 @@ class FailureCases(E2ECase):
             exact=False)
 
     def test_directory_for_vertex_shader(self):
-        texts = self.run_to_message_box(directory_for_vertex_shader)
-        self.assert_message(
-            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
-            exact=False)
+        self.assert_vertex_shader_refused(directory_for_vertex_shader)
 
     def test_fifo_for_vertex_shader(self):
-        texts = self.run_to_message_box(fifo_for_vertex_shader)
-        self.assert_message(
-            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
-            exact=False)
+        self.assert_vertex_shader_refused(fifo_for_vertex_shader)
 
     def test_megabyte_error_line(self):
-        texts = self.run_to_message_box(megabyte_error_line)
-        self.assert_message(
-            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
-            exact=False)
+        self.assert_vertex_shader_refused(megabyte_error_line)
 
     def test_no_display(self):
         # Where the window cannot be made the program says so and ends with 1; natively the

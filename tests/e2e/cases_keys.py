@@ -10,6 +10,7 @@ from image import Rect
 
 class KeyCases(E2ECase):
     autorepeat = False
+
     def started(self, hold=(), hold_before=()):
         run = self.start(hold=hold, hold_before=hold_before)
         wid = self.wait_for_window(run)
@@ -36,14 +37,17 @@ class KeyCases(E2ECase):
         self.assertLessEqual(abs(box.h - want_h), 2,
                              "face %r: height %d, expected %.1f" % (box, box.h, want_h))
 
+    def skip_held_key_under_wine(self):
+        # Wine 8.0 brings a key held before the window took the focus into the async key state
+        # only; GetKeyboardState does not show it until the key is pressed again.
+        if self.program.under_wine:
+            self.skipTest("Wine does not carry a key held before the focus into the thread's "
+                          "key state")
+
     def test_space_held_at_start(self):
         # Space goes down before the window exists; the first frame sees it go down and pauses
         # the cube before it has turned at all.
-        if self.program.under_wine:
-            # Wine 8.0 brings a key held before the window took the focus into the async key
-            # state only; GetKeyboardState does not show it until the key is pressed again.
-            self.skipTest("Wine does not carry a key held before the focus into the thread's "
-                          "key state")
+        self.skip_held_key_under_wine()
         run, _, client = self.started(hold=("space",))
         self.assert_front_face(client)
         self.assert_still(client, "Space held since start-up")
@@ -57,9 +61,7 @@ class KeyCases(E2ECase):
     def test_space_held_before_launch(self):
         # Space is already down when the process starts, before it connects to the display; the
         # first frame sees it go down all the same, as on Windows.
-        if self.program.under_wine:
-            self.skipTest("Wine does not carry a key held before the focus into the thread's "
-                          "key state")
+        self.skip_held_key_under_wine()
         run, _, client = self.started(hold_before=("space",))
         self.assert_front_face(client)
         self.assert_still(client, "Space held since before the launch")

@@ -26,8 +26,8 @@ class WindowManagerCases(E2ECase):
     native_only = True
     autorepeat = False
 
-    def started(self):
-        run = self.start()
+    def started(self, hold_before=()):
+        run = self.start(hold_before=hold_before)
         wid = self.wait_for_window(run)
         # The manager reparents and frames the window after it is mapped.
         poll("openbox to frame the window", lambda: frame_extents(self.display, wid),
@@ -137,8 +137,7 @@ class WindowManagerCases(E2ECase):
     def test_space_held_before_launch(self):
         # The manager gives the window the focus; a key held since before the launch is down in
         # the first frame all the same, which pauses the cube at once.
-        run = self.start(hold_before=("space",))
-        wid = self.wait_for_window(run)
+        run, wid = self.started(hold_before=("space",))
         client = self.client_rect(wid)
         self.wait_for_frame(client)
         self.assert_still(client, "Space held since before the launch")

@@ -16,6 +16,16 @@ class GL3ApplicationTest : public FrameworkTest {
 
 class PlainApplication : public GL3Application {};
 
+// The run showed exactly one box: the failure's text, with the error icon and no owner window.
+void expectTheOneErrorBox(const std::string& text) {
+  ASSERT_EQ(script::messageBoxes().size(), 1u);
+  const script::MessageBoxRecord& box = script::messageBoxes()[0];
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.caption, kCaption);
+  EXPECT_EQ(box.type, 0x10u);
+  EXPECT_EQ(box.owner, nullptr);
+}
+
 TEST_F(GL3ApplicationTest, ANormalRunAcquiresInOrderAndReleasesInReverse) {
   script::current().closeAfterSwaps = 1;
   EXPECT_EQ(app.run(), 0);
@@ -75,12 +85,7 @@ TEST_P(WindowFailureTest, EndsWithOneAndSaysSoWithoutInitOrShutdown) {
   EXPECT_EQ(script::count("init"), 0);
   EXPECT_EQ(script::count("shutdown"), 0);
   EXPECT_EQ(script::count("GetDC"), 0) << "no context creation";
-  ASSERT_EQ(script::messageBoxes().size(), 1u);
-  const script::MessageBoxRecord& box = script::messageBoxes()[0];
-  EXPECT_EQ(box.text, "Unable to create the application window.");
-  EXPECT_EQ(box.caption, kCaption);
-  EXPECT_EQ(box.type, 0x10u);
-  EXPECT_EQ(box.owner, nullptr);
+  expectTheOneErrorBox("Unable to create the application window.");
   EXPECT_THAT(script::names({"MessageBoxA", "GdiplusShutdown"}),
               ElementsAre("MessageBoxA", "GdiplusShutdown"));
   EXPECT_EQ(script::calls().front().name, "GdiplusStartup");
@@ -98,12 +103,7 @@ TEST_F(GL3ApplicationTest, ContextCreationFailureShutsDownOnceTearsDownAndShowsT
   EXPECT_THAT(script::names({"init", "shutdown", "ReleaseDC", "UnregisterClassA", "MessageBoxA",
                              "GdiplusShutdown", "ShowWindow"}),
               ElementsAre("shutdown", "UnregisterClassA", "MessageBoxA", "GdiplusShutdown"));
-  ASSERT_EQ(script::messageBoxes().size(), 1u);
-  const script::MessageBoxRecord& box = script::messageBoxes()[0];
-  EXPECT_EQ(box.text, "GetDC() failed.");
-  EXPECT_EQ(box.caption, kCaption);
-  EXPECT_EQ(box.type, 0x10u);
-  EXPECT_EQ(box.owner, nullptr);
+  expectTheOneErrorBox("GetDC() failed.");
 }
 
 TEST_F(GL3ApplicationTest, InitFailureShutsDownTearsDownAndShowsTheMessageWithTheWindowHidden) {
