@@ -31,6 +31,8 @@ namespace {
 constexpr std::uint32_t kMaxDimension = 32768;
 // 256 MiB of pixels (8192 x 8192, or 32768 x 2048): twice the side of the largest texture any
 // driver here accepts, and a bound on what one picture may cost however its header is made.
+// The framework's look at a texture file (resources/ImageFileCheck.cpp) applies this bound, the
+// deflate ratio and the JPEG least-data rule below as well; the two must stay equal.
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 // What libjpeg may allocate for one picture beside the bitmap. A progressive picture keeps all
 // its coefficients, 2 bytes a sample: this holds a 4096 x 4096 one of any layout and an
