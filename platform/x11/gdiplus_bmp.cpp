@@ -1,4 +1,8 @@
-// BMP files for the X11 platform's GDI+, read by hand into the bitmap's BGRA rows.
+// BMP files for the X11 platform's GDI+, read by hand into the bitmap's BGRA rows: the OS/2 and
+// Windows headers (core, info, V4, V5), 1-, 4- and 8-bit palettes, 16-bit 555, 16- and 32-bit
+// masks (with alpha where a mask names it), 24- and 32-bit pixels, RLE4 and RLE8, either row
+// order.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -8,17 +12,21 @@ namespace x11::gdiplus {
 
 namespace {
 
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
+constexpr std::uint32_t kCoreHeader = 12;
+
 std::uint32_t readU16(const BYTE* p) { return p[0] | (p[1] << 8); }
 std::uint32_t readU32(const BYTE* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-// One channel described by a BI_BITFIELDS mask, scaled to 8 bits.
+// One channel described by a mask, scaled to 8 bits with rounding.
 struct Channel {
   std::uint32_t mask = 0;
   int shift = 0;
   std::uint32_t maximum = 0;  // mask >> shift
 
+  Channel() = default;
   explicit Channel(std::uint32_t m) : mask(m) {
     if (mask == 0) return;
     while (((mask >> shift) & 1) == 0) ++shift;
@@ -32,93 +40,197 @@ struct Channel {
   }
 };
 
+struct Layout {
+  std::int64_t width = 0, height = 0;
+  bool topDown = false;
+  std::uint32_t bitCount = 0, compression = kRgb;
+  Channel red, green, blue, alpha;
+  std::uint32_t palette[256] = {};  // BGRA as stored in the bitmap; missing entries are black
+};
+
+void writePixel(BYTE* out, std::uint32_t bgra) {
+  out[0] = static_cast<BYTE>(bgra);
+  out[1] = static_cast<BYTE>(bgra >> 8);
+  out[2] = static_cast<BYTE>(bgra >> 16);
+  out[3] = static_cast<BYTE>(bgra >> 24);
+}
+
+// One uncompressed file row into one bitmap row.
+void convertRow(const Layout& layout, const BYTE* in, BYTE* out, UINT width) {
+  switch (layout.bitCount) {
+    case 1:
+    case 4:
+    case 8: {
+      const unsigned bits = layout.bitCount, mask = (1u << bits) - 1, perByte = 8 / bits;
+      for (UINT x = 0; x < width; ++x) {
+        const unsigned shift = 8 - bits * (x % perByte + 1);
+        writePixel(out + 4 * x, layout.palette[(in[x / perByte] >> shift) & mask]);
+      }
+      return;
+    }
+    case 24:
+      for (UINT x = 0; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+      return;
+    default:
+      for (UINT x = 0; x < width; ++x, out += 4) {
+        const std::uint32_t pixel =
+            layout.bitCount == 16 ? readU16(in + 2 * x) : readU32(in + 4 * x);
+        out[0] = layout.blue.extract(pixel, 0);
+        out[1] = layout.green.extract(pixel, 0);
+        out[2] = layout.red.extract(pixel, 0);
+        out[3] = layout.alpha.extract(pixel, 255);
+      }
+  }
+}
+
+// RLE data, bottom row first. Pixels the data skips (deltas, ends of line, a row left short) are
+// transparent black. The data must reach the last row: an end of bitmap (or of the file) before
+// it leaves rows the file does not describe, and the picture is refused.
+GpStatus decodeRle(const Layout& layout, const BYTE* data, std::size_t size, Bitmap& bitmap) {
+  std::memset(bitmap.pixels.get(), 0, bitmap.stride() * bitmap.height);
+  const bool four = layout.compression == kRle4;
+  const std::uint64_t width = bitmap.width, height = bitmap.height;
+  std::uint64_t x = 0, y = 0;  // y counts file rows, bottom first
+  auto put = [&](unsigned index) {
+    if (x < width && y < height)
+      writePixel(bitmap.row(static_cast<UINT>(y)) + 4 * x, layout.palette[index]);
+    ++x;
+  };
+  std::size_t at = 0;
+  while (at + 2 <= size && y < height) {
+    const unsigned count = data[at], value = data[at + 1];
+    at += 2;
+    if (count > 0) {
+      for (unsigned i = 0; i < count && x < width; ++i)
+        put(four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+      continue;
+    }
+    if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of bitmap
+      break;
+    } else if (value == 2) {  // delta: right and up (towards the top of the picture)
+      if (at + 2 > size) break;
+      x += data[at];
+      y += data[at + 1];
+      at += 2;
+    } else {  // an absolute run of `value` pixels, padded to a 16-bit boundary
+      const std::size_t bytes = four ? (value + 1) / 2 : value;
+      if (bytes > size - at) return GenericError;
+      for (unsigned i = 0; i < value && x < width; ++i)
+        put(four ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 15) : data[at + i]);
+      at += bytes + (bytes & 1);
+    }
+  }
+  return y + 1 >= height ? Ok : GenericError;
+}
+
 }  // namespace
 
 GpStatus decodeBmp(const BYTE* data, std::size_t fileSize, Bitmap& bitmap) {
-  constexpr std::uint32_t kRgb = 0, kBitfields = 3, kAlphaBitfields = 6;
-  BYTE header[14 + 124] = {};
   if (fileSize < 18) return GenericError;
-  std::memcpy(header, data, 18);
-  const std::uint32_t dataOffset = readU32(header + 10);
-  const std::uint32_t infoSize = readU32(header + 14);
-  if (infoSize != 12 && (infoSize < 40 || infoSize > 124)) return UnknownImageFormat;
-  const BYTE* info = header + 14;
-  if (fileSize - 18 < infoSize - 4) return GenericError;
-  std::memcpy(header + 18, data + 18, infoSize - 4);
+  const std::uint32_t dataOffset = readU32(data + 10);
+  const std::uint32_t infoSize = readU32(data + 14);
+  if (infoSize != kCoreHeader && (infoSize < 40 || infoSize > 124)) return UnknownImageFormat;
+  if (fileSize - 14 < infoSize) return GenericError;
+  const BYTE* info = data + 14;
 
-  std::int64_t width, height;
-  std::uint32_t bitCount, compression = kRgb;
-  if (infoSize == 12) {
-    width = readU16(info + 4);
-    height = readU16(info + 6);
-    bitCount = readU16(info + 10);
+  Layout layout;
+  std::uint32_t colorsUsed = 0;
+  if (infoSize == kCoreHeader) {
+    layout.width = readU16(info + 4);
+    layout.height = readU16(info + 6);
+    layout.bitCount = readU16(info + 10);
   } else {
-    width = static_cast<std::int32_t>(readU32(info + 4));
-    height = static_cast<std::int32_t>(readU32(info + 8));
-    bitCount = readU16(info + 14);
-    compression = readU32(info + 16);
+    layout.width = static_cast<std::int32_t>(readU32(info + 4));
+    layout.height = static_cast<std::int32_t>(readU32(info + 8));
+    layout.bitCount = readU16(info + 14);
+    layout.compression = readU32(info + 16);
+    colorsUsed = readU32(info + 32);
   }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height <= 0) return GenericError;
+  layout.topDown = layout.height < 0;
+  if (layout.topDown) layout.height = -layout.height;
+  if (layout.width <= 0 || layout.height <= 0) return GenericError;
 
-  Channel red(0x00FF0000), green(0x0000FF00), blue(0x000000FF), alpha(0);
+  const std::uint32_t bits = layout.bitCount, compression = layout.compression;
+  const bool rle = compression == kRle8 || compression == kRle4;
+  if (rle && (bits != (compression == kRle8 ? 8u : 4u) || layout.topDown)) return GenericError;
   if (compression == kBitfields || compression == kAlphaBitfields) {
-    if (bitCount != 32) return NotImplemented;
-    // BITMAPINFOHEADER keeps the masks just after itself.
-    if (infoSize == 40) {
-      const std::size_t masks = compression == kAlphaBitfields ? 16 : 12;
-      if (fileSize - 14 - 40 < masks) return GenericError;
-      std::memcpy(header + 14 + 40, data + 14 + 40, masks);
-    }
-    red = Channel(readU32(info + 40));
-    green = Channel(readU32(info + 44));
-    blue = Channel(readU32(info + 48));
-    if (compression == kAlphaBitfields || infoSize >= 56) alpha = Channel(readU32(info + 52));
-  } else if (compression != kRgb || (bitCount != 24 && bitCount != 32)) {
-    return NotImplemented;
+    if (bits != 16 && bits != 32) return GenericError;
+  } else if (compression == kRgb) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+      return GenericError;
+  } else if (!rle) {
+    return NotImplemented;  // JPEG and PNG inside a BMP, CMYK
   }
-  // 32-bit BI_RGB pixels are BGR plus a byte GDI+ ignores: they read as opaque.
-  const bool plain = red.mask == 0x00FF0000 && green.mask == 0x0000FF00 &&
-                     blue.mask == 0x000000FF && (alpha.mask == 0 || alpha.mask == 0xFF000000);
 
-  const std::uint64_t fileStride = ((std::uint64_t(width) * bitCount + 31) / 32) * 4;
-  // Checked before allocating, so that a short file cannot ask for a large picture.
-  if (dataOffset < 14 + infoSize || dataOffset > fileSize ||
-      fileStride * std::uint64_t(height) > fileSize - dataOffset) {
-    return GenericError;
+  // Masks follow a 40-byte header; the larger headers hold them (and alpha's) themselves.
+  std::size_t tableStart = 14 + std::size_t{infoSize};
+  if (compression == kBitfields || compression == kAlphaBitfields) {
+    const std::size_t masks = compression == kAlphaBitfields || infoSize >= 56 ? 4 : 3;
+    if (infoSize == 40) {
+      if (fileSize - tableStart < 4 * masks) return GenericError;
+      tableStart += 4 * masks;
+    } else if (infoSize < 40 + 4 * masks) {
+      return GenericError;
+    }
+    layout.red = Channel(readU32(info + 40));
+    layout.green = Channel(readU32(info + 44));
+    layout.blue = Channel(readU32(info + 48));
+    if (masks == 4) layout.alpha = Channel(readU32(info + 52));
+  } else if (bits == 16) {
+    layout.red = Channel(0x7C00);
+    layout.green = Channel(0x03E0);
+    layout.blue = Channel(0x001F);
+  } else if (bits == 32) {  // the fourth byte is not alpha: GDI+ shows such pixels opaque
+    layout.red = Channel(0x00FF0000);
+    layout.green = Channel(0x0000FF00);
+    layout.blue = Channel(0x000000FF);
   }
+
+  if (dataOffset < tableStart || dataOffset > fileSize) return GenericError;
+  if (bits <= 8) {
+    // The palette lies between the header and the pixels. A file may hold fewer entries than
+    // its depth allows (biClrUsed, or less room than that): the others are black.
+    const std::uint32_t most = 1u << bits;
+    const std::uint32_t wanted = colorsUsed == 0 || colorsUsed > most ? most : colorsUsed;
+    const std::size_t entrySize = infoSize == kCoreHeader ? 3 : 4;
+    const std::size_t room = (dataOffset - tableStart) / entrySize;
+    const std::size_t entries = std::min<std::size_t>(wanted, room);
+    for (std::size_t i = 0; i < most; ++i) layout.palette[i] = 0xFF000000;
+    // Entries are blue, green, red, and in the 4-byte form a reserved byte.
+    for (std::size_t i = 0; i < entries; ++i) {
+      const BYTE* entry = data + tableStart + i * entrySize;
+      layout.palette[i] = 0xFF000000 | entry[0] | (entry[1] << 8) | (entry[2] << 16);
+    }
+  }
+
+  const BYTE* pixels = data + dataOffset;
+  const std::size_t pixelBytes = fileSize - dataOffset;
+  const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
+  const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
+  if (rle) {
+    // At best a run of 255 pixels takes 2 bytes: data shorter than that for every pixel cannot
+    // describe the picture, whatever its header claims.
+    if (width * height * 2 > std::uint64_t{pixelBytes} * 255) return OutOfMemory;
+    const GpStatus allocated = allocatePixels(bitmap, width, height);
+    if (allocated != Ok) return allocated;
+    return decodeRle(layout, pixels, pixelBytes, bitmap);
+  }
+  const std::uint64_t fileStride = ((width * bits + 31) / 32) * 4;
+  // Checked before allocating, so that a short file cannot ask for a large picture.
+  if (fileStride * height > pixelBytes) return OutOfMemory;
   const GpStatus allocated = allocatePixels(bitmap, width, height);
   if (allocated != Ok) return allocated;
-  const BYTE* next = data + dataOffset;
-
   for (UINT fileRow = 0; fileRow < bitmap.height; ++fileRow) {
-    // A file row (at most 4 * width bytes, padding included) lands in its own bitmap row and is
-    // widened there, right to left so that no byte is overwritten before it is read.
-    BYTE* row = topDown ? bitmap.pictureRow(fileRow) : bitmap.row(fileRow);
-    std::memcpy(row, next, fileStride);
-    next += fileStride;
-    if (bitCount == 24) {
-      for (UINT x = bitmap.width; x-- > 0;) {
-        const BYTE b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
-        row[4 * x] = b;
-        row[4 * x + 1] = g;
-        row[4 * x + 2] = r;
-        row[4 * x + 3] = 255;
-      }
-    } else if (plain) {
-      if (alpha.mask == 0) {
-        for (UINT x = 0; x < bitmap.width; ++x) row[4 * x + 3] = 255;
-      }
-    } else {
-      for (UINT x = 0; x < bitmap.width; ++x) {
-        const std::uint32_t pixel = readU32(row + 4 * x);
-        row[4 * x] = blue.extract(pixel, 0);
-        row[4 * x + 1] = green.extract(pixel, 0);
-        row[4 * x + 2] = red.extract(pixel, 0);
-        row[4 * x + 3] = alpha.extract(pixel, 255);
-      }
-    }
+    BYTE* row = layout.topDown ? bitmap.pictureRow(fileRow) : bitmap.row(fileRow);
+    convertRow(layout, pixels + fileRow * fileStride, row, bitmap.width);
   }
   return Ok;
 }

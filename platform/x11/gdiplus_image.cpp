@@ -22,11 +22,6 @@ namespace x11::gdiplus {
 
 namespace {
 
-// GDI+ itself refuses larger pictures; past this a corrupt header would only ask for gigabytes.
-constexpr std::uint32_t kMaxDimension = 32768;
-// 256 MiB of pixels (8192 x 8192, or 32768 x 2048).
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
-
 struct GdiplusState {
   std::unordered_set<ULONG_PTR> tokens;  // one per GdiplusStartup not yet shut down
   ULONG_PTR nextToken = 1;
@@ -57,15 +52,11 @@ BYTE* allocatePixelMemory(std::size_t bytes) {
 
 }  // namespace
 
-// The decoders check their sizes with this before they read any pixel data, so that a corrupt
-// header fails before memory is set aside for it.
-bool acceptableSize(std::uint64_t width, std::uint64_t height) {
-  return width != 0 && height != 0 && width <= kMaxDimension && height <= kMaxDimension &&
-         width * height <= kMaxPixels;
-}
-
 GpStatus allocatePixels(Bitmap& bitmap, std::uint64_t width, std::uint64_t height) {
-  if (!acceptableSize(width, height)) return OutOfMemory;
+  // The lock's stride and rectangle are signed 32-bit: a picture they cannot describe cannot be
+  // handed out. No other size is refused here: each decoder has already checked that its file
+  // holds enough data for the picture it claims.
+  if (width == 0 || height == 0 || width > INT32_MAX / 4 || height > INT32_MAX) return OutOfMemory;
   const std::uint64_t bytes = width * height * 4;
   if (bytes > SIZE_MAX) return OutOfMemory;
   bitmap.width = static_cast<UINT>(width);

@@ -37,10 +37,6 @@ struct Bitmap : GpBitmap {
   BYTE* pictureRow(UINT y) { return row(height - 1 - y); }
 };
 
-// The decoders check their sizes with this before they read any pixel data, so that a corrupt
-// header fails before memory is set aside for it.
-bool acceptableSize(std::uint64_t width, std::uint64_t height);
-
 // Sets the bitmap's size and its rows, not initialised (each decoder writes every byte or
 // clears them first). OutOfMemory for an empty size or one that memory cannot hold.
 GpStatus allocatePixels(Bitmap& bitmap, std::uint64_t width, std::uint64_t height);

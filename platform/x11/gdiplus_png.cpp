@@ -11,9 +11,6 @@ namespace x11::gdiplus {
 
 namespace {
 
-constexpr std::uint32_t kMaxDimension = 32768;
-// libpng's default allows an ancillary chunk (text, profile) of any size the header names.
-constexpr png_alloc_size_t kMaxPngChunk = 8u << 20;
 // Deflate cannot do better than 1032 to 1 (a 258-byte match in two bits); a PNG shorter than its
 // pixels / 1032 cannot hold them, whatever its header claims.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
@@ -57,8 +54,8 @@ GpStatus decodePng(const BYTE* data, std::size_t size, Bitmap& bitmap) {
     return GenericError;
   }
   png_set_read_fn(png, &input, pngRead);
-  png_set_user_limits(png, kMaxDimension, kMaxDimension);
-  png_set_chunk_malloc_max(png, kMaxPngChunk);
+  // PNG's own limit on either side; what the data can describe bounds the size below.
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
   // Text, profiles, palettes of suggestions: nothing here reads them, and libpng would allocate
   // whatever length such a chunk's header names before reading it (2 GB for a 50-byte file), so
   // they are skipped unread. Only tRNS, which decides the alpha, is still handled.
@@ -67,13 +64,11 @@ GpStatus decodePng(const BYTE* data, std::size_t size, Bitmap& bitmap) {
 
   const std::uint64_t width = png_get_image_width(png, info);
   const std::uint64_t height = png_get_image_height(png, info);
-  if (!acceptableSize(width, height)) {
+  // Each row is a filter byte and its pixels; the file must be long enough to inflate to them.
+  const std::uint64_t rowBytes = (width * pngBitsPerPixel(png, info) + 7) / 8;
+  if (height * (1 + rowBytes) > kMaxDeflateRatio * std::uint64_t{size}) {
     png_destroy_read_struct(&png, &info, nullptr);
     return OutOfMemory;
-  }
-  if (width * height * pngBitsPerPixel(png, info) / 8 / kMaxDeflateRatio > size) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return GenericError;
   }
   const GpStatus allocated = allocatePixels(bitmap, width, height);
   if (allocated != Ok) {

@@ -740,3 +740,330 @@ TEST_F(GdiplusImageTest, AFreedBitmapIsNoLongerAccepted) {
 }
 
 }  // namespace
+
+// --- BMP variants --------------------------------------------------------------------------------
+
+// A BMP written from its description, and the pixels it stands for (the writer's own model):
+// the picture is a pattern of palette indices or of colours, quantised to the file's masks.
+struct BmpVariant {
+  const char* name;
+  std::uint32_t header;  // 12 (OS/2 core), 40, 108 (V4) or 124 (V5)
+  int bits;
+  std::uint32_t compression;  // 0 BI_RGB, 3 BI_BITFIELDS
+  std::uint32_t masks[4];     // red, green, blue, alpha (bitfields only)
+  int paletteEntries;         // written to the file
+  std::uint32_t colorsUsed;   // biClrUsed (info headers only)
+  bool topDown;
+};
+
+constexpr int kBmpWidth = 7;  // odd: rows need padding, and the last byte of a 1-bit row is partial
+constexpr int kBmpHeight = 3;
+
+std::uint32_t paletteColor(int i) {  // BGR of entry i
+  return static_cast<std::uint32_t>((i * 37 + 11) % 256) | ((i * 91 + 3) % 256) << 8 |
+         ((255 - i * 13) % 256) << 16;
+}
+int paletteIndex(int x, int y, int bits) { return (x * 3 + y * 5 + 1) % (1 << bits); }
+Rgba patternColor(int x, int y) {
+  return {(x * 40 + 7) % 256, (y * 90 + 30) % 256, (x * y * 25 + 200) % 256,
+          (x * 30 + y * 60) % 256};
+}
+int scaled(int value8, std::uint32_t mask, bool& present) {  // 8 bits to the mask and back
+  present = mask != 0;
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const std::uint32_t maximum = mask >> shift;
+  const std::uint32_t stored = (static_cast<std::uint32_t>(value8) * maximum + 127) / 255;
+  return static_cast<int>((stored * 255 + maximum / 2) / maximum);
+}
+std::uint32_t packed(const Rgba& c, const std::uint32_t masks[4]) {
+  const int values[4] = {c.r, c.g, c.b, c.a};
+  std::uint32_t out = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (masks[k] == 0) continue;
+    int shift = 0;
+    while (((masks[k] >> shift) & 1) == 0) ++shift;
+    const std::uint32_t maximum = masks[k] >> shift;
+    out |= ((static_cast<std::uint32_t>(values[k]) * maximum + 127) / 255) << shift;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> writeBmp(const BmpVariant& v, std::vector<Rgba>& expected) {
+  const std::uint32_t masks555[4] = {0x7C00, 0x03E0, 0x001F, 0};
+  const std::uint32_t masks888[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+  const std::uint32_t* masks = v.compression == 3 ? v.masks : v.bits == 16 ? masks555 : masks888;
+  const bool core = v.header == 12;
+  std::vector<std::uint8_t> out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  put32(out, v.header);
+  if (core) {
+    put16(out, kBmpWidth);
+    put16(out, kBmpHeight);
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(v.bits));
+  } else {
+    put32(out, kBmpWidth);
+    put32(out, static_cast<std::uint32_t>(v.topDown ? -kBmpHeight : kBmpHeight));
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(v.bits));
+    put32(out, v.compression);
+    for (int i = 0; i < 3; ++i) put32(out, 0);
+    put32(out, v.colorsUsed);
+    put32(out, 0);
+    if (v.compression == 3) {
+      for (int k = 0; k < (v.header > 40 ? 4 : 3); ++k) put32(out, v.masks[k]);
+    }
+    if (v.header > 40) out.resize(14 + v.header, 0);
+  }
+  for (int i = 0; i < v.paletteEntries; ++i) {
+    const std::uint32_t c = paletteColor(i);
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    out.push_back(static_cast<std::uint8_t>(c >> 16));
+    if (!core) out.push_back(0x5A);  // reserved: not alpha
+  }
+  const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+  out[10] = static_cast<std::uint8_t>(offset);
+  out[11] = static_cast<std::uint8_t>(offset >> 8);
+  const std::size_t stride = ((kBmpWidth * v.bits + 31) / 32) * 4;
+  const int usable = v.bits > 8 ? 0
+                     : v.colorsUsed != 0
+                         ? std::min<int>(static_cast<int>(v.colorsUsed), v.paletteEntries)
+                         : v.paletteEntries;
+  expected.assign(kBmpWidth * kBmpHeight, {});
+  for (int fileRow = 0; fileRow < kBmpHeight; ++fileRow) {
+    const int y = v.topDown ? fileRow : kBmpHeight - 1 - fileRow;  // picture row, top first
+    std::vector<std::uint8_t> row(stride, 0);
+    for (int x = 0; x < kBmpWidth; ++x) {
+      Rgba& want = expected[static_cast<std::size_t>(y) * kBmpWidth + x];
+      if (v.bits <= 8) {
+        const int index = paletteIndex(x, y, v.bits);
+        const int perByte = 8 / v.bits;
+        row[x / perByte] |= static_cast<std::uint8_t>(index << (8 - v.bits * (x % perByte + 1)));
+        const std::uint32_t c = index < usable ? paletteColor(index) : 0;
+        want = {static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
+                static_cast<int>(c & 255), 255};
+        continue;
+      }
+      const Rgba c = patternColor(x, y);
+      if (v.bits == 24) {
+        row[3 * x] = static_cast<std::uint8_t>(c.b);
+        row[3 * x + 1] = static_cast<std::uint8_t>(c.g);
+        row[3 * x + 2] = static_cast<std::uint8_t>(c.r);
+        want = opaque(c);
+        continue;
+      }
+      std::uint32_t value = packed(c, masks);
+      if (v.compression == 0 && v.bits == 32) value |= 0x7Fu << 24;  // not alpha
+      for (int b = 0; b < v.bits / 8; ++b)
+        row[static_cast<std::size_t>(x) * (v.bits / 8) + b] =
+            static_cast<std::uint8_t>(value >> 8 * b);
+      bool present;
+      want.r = scaled(c.r, masks[0], present);
+      want.g = scaled(c.g, masks[1], present);
+      want.b = scaled(c.b, masks[2], present);
+      want.a = v.compression == 3 && v.header > 40 ? scaled(c.a, masks[3], present) : 255;
+      if (v.compression == 3 && v.header > 40 && !present) want.a = 255;
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+const BmpVariant kBmpVariants[] = {
+    {"Palette1", 40, 1, 0, {}, 2, 0, false},
+    {"Palette4", 40, 4, 0, {}, 16, 0, false},
+    {"Palette8", 40, 8, 0, {}, 256, 0, false},
+    {"Palette8ShortClrUsed", 40, 8, 0, {}, 20, 20, false},  // indices past 20 are black
+    {"Palette4ShortNoClrUsed", 40, 4, 0, {}, 5, 0, false},  // the palette ends at the pixels
+    {"Palette8TopDown", 40, 8, 0, {}, 256, 0, true},
+    {"Core1", 12, 1, 0, {}, 2, 0, false},
+    {"Core4", 12, 4, 0, {}, 16, 0, false},
+    {"Core8", 12, 8, 0, {}, 256, 0, false},
+    {"Core24", 12, 24, 0, {}, 0, 0, false},
+    {"Rgb555", 40, 16, 0, {}, 0, 0, false},
+    {"Bitfields565", 40, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, 0, 0, false},
+    {"V4Bitfields4444Alpha", 108, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0, 0, false},
+    {"Bitfields32", 40, 32, 3, {0x000003FF, 0x000FFC00, 0x3FF00000, 0}, 0, 0, false},
+    {"V5Bitfields32Alpha",
+     124,
+     32,
+     3,
+     {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+     0,
+     0,
+     true},
+    {"V5Bitfields32NoAlphaMask", 124, 32, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, 0, 0, false},
+    {"Rgb24", 40, 24, 0, {}, 0, 0, false},
+    {"Rgb24TopDown", 40, 24, 0, {}, 0, 0, true},
+    {"Rgb32IgnoresTheFourthByte", 40, 32, 0, {}, 0, 0, false},
+    {"V5Rgb32IgnoresTheFourthByte", 124, 32, 0, {}, 0, 0, true},
+};
+
+class GdiplusBmpTest : public GdiplusImageTest, public ::testing::WithParamInterface<BmpVariant> {};
+void PrintTo(const BmpVariant& v, std::ostream* out) { *out << v.name; }
+
+// Locks the decoded file and compares every pixel, top row first.
+void expectPixels(GpBitmap* bitmap, int width, int height, const std::vector<Rgba>& want) {
+  GpRect all = {0, 0, width, height};
+  BitmapData data = {};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba got = pixelAt(data, x, y), w = want[static_cast<std::size_t>(y) * width + x];
+      EXPECT_TRUE(got.r == w.r && got.g == w.g && got.b == w.b && got.a == w.a)
+          << "pixel (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
+          << "," << got.a << " want " << w.r << "," << w.g << "," << w.b << "," << w.a;
+    }
+  }
+  GdipBitmapUnlockBits(bitmap, &data);
+}
+
+TEST_P(GdiplusBmpTest, DecodesEveryPixel) {
+  std::vector<Rgba> want;
+  writeBytes(path("variant.bmp"), writeBmp(GetParam(), want));
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("variant.bmp"), &bitmap), Ok);
+  expectPixels(bitmap, kBmpWidth, kBmpHeight, want);
+  GdipDisposeImage(bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GdiplusBmpTest, ::testing::ValuesIn(kBmpVariants),
+                         [](const ::testing::TestParamInfo<BmpVariant>& v) {
+                           return std::string(v.param.name);
+                         });
+
+// An 8-bit (or 4-bit) RLE file of `width` x `height` from its data; a palette of 16 entries.
+std::vector<std::uint8_t> rleBmp(int bits, int width, int height,
+                                 const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  const std::uint32_t offset = 14 + 40 + 16 * 4;
+  put32(out, offset + static_cast<std::uint32_t>(data.size()));
+  put32(out, 0);
+  put32(out, offset);
+  put32(out, 40);
+  put32(out, static_cast<std::uint32_t>(width));
+  put32(out, static_cast<std::uint32_t>(height));
+  put16(out, 1);
+  put16(out, static_cast<std::uint32_t>(bits));
+  put32(out, bits == 8 ? 1 : 2);
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  put32(out, 0);
+  put32(out, 0);
+  put32(out, 16);
+  put32(out, 0);
+  for (int i = 0; i < 16; ++i) put32(out, paletteColor(i));
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+Rgba entry(int i) {
+  const std::uint32_t c = paletteColor(i);
+  return {static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
+          static_cast<int>(c & 255), 255};
+}
+
+// Runs, absolute runs (odd length, padded), a delta, ends of line and of bitmap; what the data
+// skips is transparent black. Rows are given bottom first, as the file holds them.
+TEST_F(GdiplusImageTest, RleBitmapsDecodeRunsDeltasAndSkippedPixels) {
+  const Rgba none = {0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    int bits;
+    std::vector<std::uint8_t> data;
+  } cases[] = {
+      {"rle8.bmp", 8, {3, 1, 0, 3, 2, 3,  4, 0, 0, 0,          // row 0: 1 1 1 2 3 4, end of line
+                       2, 5, 0, 2, 2, 1,                       // row 1: 5 5, then 2 right and 1 up
+                       2, 6, 0, 0,                             // row 2 from x 4: 6 6
+                       0, 4, 7, 8, 9, 10, 0, 1}},              // row 3: 7 8 9 10, end of bitmap
+      {"rle4.bmp", 4, {3, 0x12, 0,    3,    0x23, 0x40, 0, 0,  // row 0: 1 2 1 2 3 4
+                       2, 0x55, 0,    2,    2,    1,           // row 1: 5 5, delta
+                       2, 0x66, 0,    0,                       // row 2 from x 4: 6 6
+                       0, 4,    0x78, 0x9A, 0,    1}},         // row 3: 7 8 9 10
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool four = c.bits == 4;
+    const std::vector<Rgba> want = {// top row (file row 3) first
+                                    entry(7),
+                                    entry(8),
+                                    entry(9),
+                                    entry(10),
+                                    none,
+                                    none,  //
+                                    none,
+                                    none,
+                                    none,
+                                    none,
+                                    entry(6),
+                                    entry(6),  //
+                                    entry(5),
+                                    entry(5),
+                                    none,
+                                    none,
+                                    none,
+                                    none,  //
+                                    entry(1),
+                                    entry(four ? 2 : 1),
+                                    entry(1),
+                                    entry(four ? 3 : 2),
+                                    entry(four ? 4 : 3),
+                                    four ? entry(4) : entry(4)};
+    std::vector<Rgba> expected = want;
+    if (!four) expected[18 + 5] = entry(4);
+    if (four) {  // 1 2 1 | 2 3 4... the absolute run is 2 3 4, so row 0 is 1 2 1 2 3 4
+      expected[18 + 3] = entry(2);
+      expected[18 + 4] = entry(3);
+      expected[18 + 5] = entry(4);
+    } else {  // 1 1 1 | 2 3 4
+      expected[18 + 1] = entry(1);
+      expected[18 + 3] = entry(2);
+      expected[18 + 4] = entry(3);
+    }
+    writeBytes(path(c.name), rleBmp(c.bits, 6, 4, c.data));
+    GpBitmap* bitmap;
+    ASSERT_EQ(decode(path(c.name), &bitmap), Ok);
+    expectPixels(bitmap, 6, 4, expected);
+    GdipDisposeImage(bitmap);
+  }
+}
+
+// The data must reach the last row; at best a run of 255 pixels takes 2 bytes, so data shorter
+// than 2 bytes per 255 pixels of the picture is refused before the picture is allocated.
+TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<std::uint8_t> data;
+    std::size_t padTo;
+    GpStatus status;
+  } cases[] = {
+      {"last_row_reached.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, 512, Ok},  // exactly at the ratio
+      {"one_byte_short.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, 511, OutOfMemory},
+      {"ends_a_row_early.bmp", 255, 256, {0, 2, 0, 254, 0, 1}, 512, GenericError},
+      {"data_runs_out.bmp", 4, 3, {4, 1, 0, 0}, 0, GenericError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> data = c.data;
+    if (data.size() < c.padTo) data.resize(c.padTo, 0);
+    writeBytes(path(c.name), rleBmp(8, c.width, c.height, data));
+    GpBitmap* bitmap;
+    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
+    if (bitmap != nullptr) GdipDisposeImage(bitmap);
+  }
+}
+
+// Uncompressed rows must all be in the file: exactly enough decodes, a byte less does not.
+TEST_F(GdiplusImageTest, UncompressedBmpNeedsEveryRow) {
+  std::vector<Rgba> want;
+  const std::vector<std::uint8_t> whole = writeBmp(kBmpVariants[16], want);
+  writeBytes(path("whole.bmp"), whole);
+  writeBytes(path("short.bmp"), std::vector<std::uint8_t>(whole.begin(), whole.end() - 1));
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("whole.bmp"), &bitmap), Ok);
+  GdipDisposeImage(bitmap);
+  EXPECT_EQ(decode(path("short.bmp"), &bitmap), OutOfMemory);
+  EXPECT_EQ(bitmap, nullptr);
+}
