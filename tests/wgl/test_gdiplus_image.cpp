@@ -19,6 +19,7 @@
 #include "platform/win32.h"
 #include <jpeglib.h>  // after <cstdio>, which it needs and does not include
 #include <png.h>
+#include <zlib.h>
 // clang-format on
 
 namespace {
@@ -446,7 +447,6 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
   corruptPng[0x18] ^= 0xFF;  // inside IHDR, so that its checksum no longer matches
   std::vector<std::uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o',
                                        't',  ' ',  'J',  'P',  'E', 'G'};
-  writePng(path("too_wide.png"), PngKind::Gray8, 32769, 1);
 
   struct Case {
     const char* name;
@@ -456,15 +456,12 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
       {"missing.jpg", {}, false},
       {"empty.jpg", {}, true},
       {"text.jpg", {'h', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, true},
-      {"truncated.jpg", firstHalf(readBytes(path("big.jpg"))), true},
       {"truncated.png", firstHalf(readBytes(path("big.png"))), true},
       {"truncated.bmp", firstHalf(bmpBytes(BmpKind::Bgr24BottomUp, 64, 64)), true},
       {"garbage_after_jpeg_signature.jpg", badJpeg, true},
       {"corrupt_header.png", corruptPng, true},
-      {"too_wide.png", readBytes(path("too_wide.png")), true},
       // A header alone that claims 100000 x 100000 pixels must not get them allocated.
       {"huge_claim.bmp", bmpBytes(BmpKind::Bgrx32, 100000, 100000, false), true},
-      {"bmp_too_tall.bmp", bmpBytes(BmpKind::Bgr24BottomUp, 1, 40000), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -529,8 +526,6 @@ TEST_F(GdiplusImageTest, HostileFilesFailInLittleMemory) {
       "huge_progressive.jpg",     // 16384 x 16384 progressive: took 1.8 GB
       "claim_8192_baseline.jpg",  // a size within bounds that the data cannot fill
       "claim_4096_progressive.jpg",
-      "half_texture_eoi.jpg",  // cut short, ended with a marker: was accepted, half grey
-      "half_texture.jpg",
       "huge_text.png",   // a text chunk naming 2 GB: libpng allocated them
       "huge_claim.png",  // 32768 x 32768 pixels from one row of data
       "truncated_before_iend.png",
@@ -543,6 +538,14 @@ TEST_F(GdiplusImageTest, HostileFilesFailInLittleMemory) {
     EXPECT_TRUE(result.nullBitmap);
     EXPECT_LT(result.peakKiB, kPeakLimitKiB);
   }
+  // The program's texture cut in half holds enough data for its picture: shown, the rest grey.
+  for (const char* name : {"half_texture_eoi.jpg", "half_texture.jpg"}) {
+    SCOPED_TRACE(name);
+    const Contained result = decodeContained((fixtures / name).string());
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, Ok);
+    EXPECT_LT(result.peakKiB, kPeakLimitKiB);
+  }
 }
 
 TEST_F(GdiplusImageTest, AFifoFailsWithoutWaitingForAWriter) {
@@ -553,42 +556,63 @@ TEST_F(GdiplusImageTest, AFifoFailsWithoutWaitingForAWriter) {
   EXPECT_TRUE(result.nullBitmap);
 }
 
-// libjpeg goes on after corrupt data with a warning; such a picture holds grey or unwritten rows.
-TEST_F(GdiplusImageTest, AJpegWithCorruptDataFails) {
-  writeJpeg(path("whole.jpg"), JpegKind::Rgb, 64, 64);
+// Damaged files are shown as far as their data goes: the bytes between segments and a restart
+// marker out of place are read past, and what a file cut short does not hold is grey.
+TEST_F(GdiplusImageTest, DamagedJpegsAreShownAsFarAsTheirDataGoes) {
+  writeJpeg(path("whole.jpg"), JpegKind::Rgb, 64, 64,
+            [](jpeg_compress_struct& info) { info.restart_interval = 1; });
   const std::vector<std::uint8_t> whole = readBytes(path("whole.jpg"));
-  ASSERT_GT(whole.size(), 4u);
-  ASSERT_EQ(whole[whole.size() - 2], 0xFF);
-  ASSERT_EQ(whole[whole.size() - 1], 0xD9);
-  GpBitmap* bitmap;
-  ASSERT_EQ(decode(path("whole.jpg"), &bitmap), Ok);
-  GdipDisposeImage(bitmap);
-
-  std::vector<std::uint8_t> extraneous = whole;  // junk between the scan's data and its end
-  extraneous.insert(extraneous.end() - 2, 64, 0x5A);
-  std::vector<std::uint8_t> endedEarly(whole.begin(), whole.begin() + whole.size() / 2);
-  endedEarly.insert(endedEarly.end(), {0xFF, 0xD9});
-  std::vector<std::uint8_t> flipped = whole;  // a restart marker where none can be
-  flipped[whole.size() / 2] = 0xFF;
-  flipped[whole.size() / 2 + 1] = 0xD3;
+  std::size_t scan = 0, restart = 0;
+  for (std::size_t i = 2; i + 1 < whole.size(); ++i) {
+    if (whole[i] == 0xFF && whole[i + 1] == 0xDA && scan == 0) scan = i;
+    if (whole[i] == 0xFF && whole[i + 1] == 0xD3 && restart == 0) restart = i;
+  }
+  ASSERT_TRUE(scan != 0 && restart != 0);
+  std::vector<std::uint8_t> stray = whole;  // 16 bytes before the scan's marker
+  stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scan), 16, 0x5A);
+  std::vector<std::uint8_t> wrongRestart = whole;
+  wrongRestart[restart + 1] = 0xD6;
+  std::vector<std::uint8_t> cut(whole.begin(),
+                                whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
   struct Case {
     const char* name;
     const std::vector<std::uint8_t>& bytes;
-  } cases[] = {{"extraneous.jpg", extraneous},
-               {"ended_early.jpg", endedEarly},
-               {"stray_marker.jpg", flipped}};
+    bool bottomGrey;
+  } cases[] = {{"stray_bytes.jpg", stray, false},
+               {"wrong_restart.jpg", wrongRestart, false},
+               {"cut_short.jpg", cut, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path(c.name), c.bytes);
-    EXPECT_NE(decode(path(c.name), &bitmap), Ok);
-    EXPECT_EQ(bitmap, nullptr);
+    GpBitmap* bitmap;
+    ASSERT_EQ(decode(path(c.name), &bitmap), Ok);
+    GpRect all = {0, 0, 64, 64};
+    BitmapData data = {};
+    ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+    // The top rows hold the picture in every case.
+    for (int x = 0; x < 64; ++x) {
+      const Rgba want = kPicture[0][x % kWidth], got = pixelAt(data, x, 0);
+      EXPECT_NEAR(got.r, want.r, 24);
+      EXPECT_NEAR(got.g, want.g, 24);
+      EXPECT_NEAR(got.b, want.b, 24);
+    }
+    for (int x = 0; x < 64; ++x) {
+      const Rgba got = pixelAt(data, x, 63);
+      const Rgba want =
+          c.bottomGrey ? Rgba{128, 128, 128, 255} : kPicture[63 % kHeight][x % kWidth];
+      EXPECT_NEAR(got.r, want.r, 24);
+      EXPECT_NEAR(got.g, want.g, 24);
+      EXPECT_NEAR(got.b, want.b, 24);
+      EXPECT_EQ(got.a, 255);
+    }
+    GdipBitmapUnlockBits(bitmap, &data);
+    GdipDisposeImage(bitmap);
   }
 }
 
-// Every scan of a progressive file is a pass over all of its coefficients.
-TEST_F(GdiplusImageTest, AProgressiveJpegOfTooManyScansFails) {
-  // One coefficient a scan, each first sent without its low bit and then refined: 128 scans, a
-  // well-formed file.
+// Every scan of a progressive file is read, however many there are.
+TEST_F(GdiplusImageTest, AProgressiveJpegOfManyScansDecodes) {
+  // One coefficient a scan, each first sent without its low bit and then refined: 128 scans.
   std::vector<jpeg_scan_info> script;
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < 64; ++k) {
@@ -605,8 +629,117 @@ TEST_F(GdiplusImageTest, AProgressiveJpegOfTooManyScansFails) {
     info.num_scans = static_cast<int>(script.size());
   });
   GpBitmap* bitmap;
-  EXPECT_EQ(decode(path("many_scans.jpg"), &bitmap), GenericError);
-  EXPECT_EQ(bitmap, nullptr);
+  ASSERT_EQ(decode(path("many_scans.jpg"), &bitmap), Ok);
+  GpRect all = {0, 0, 16, 16};
+  BitmapData data = {};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x)
+      EXPECT_NEAR(pixelAt(data, x, y).g, luma(kPicture[y % kHeight][x % kWidth]), 12);
+  }
+  GdipBitmapUnlockBits(bitmap, &data);
+  GdipDisposeImage(bitmap);
+}
+
+// libjpeg keeps every coefficient of a progressive picture: 24 MiB for 2048 x 2048 at 4:4:4.
+TEST_F(GdiplusImageTest, ALargeProgressiveJpegDecodes) {
+  writeJpeg(path("large.jpg"), JpegKind::Rgb, 2048, 2048,
+            [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("large.jpg"), &bitmap), Ok);
+  UINT width = 0;
+  GdipGetImageWidth(bitmap, &width);
+  EXPECT_EQ(width, 2048u);
+  GdipDisposeImage(bitmap);
+}
+
+// The file's data must be able to describe its picture: at least two bits a block in a
+// sequential file, a first DC scan of every component in a progressive one.
+TEST_F(GdiplusImageTest, AJpegMustHoldTheLeastDataOfItsPicture) {
+  writeJpeg(path("gray.jpg"), JpegKind::Gray, 64, 64);
+  const std::vector<std::uint8_t> gray = readBytes(path("gray.jpg"));
+  std::size_t sos = 0;
+  for (std::size_t i = 2; i + 1 < gray.size() && sos == 0; ++i)
+    if (gray[i] == 0xFF && gray[i + 1] == 0xDA) sos = i;
+  ASSERT_NE(sos, 0u);
+  const std::size_t dataStart = sos + 2 + ((gray[sos + 2] << 8) | gray[sos + 3]);
+  // 64 blocks, two bits each: 16 bytes of any data describe the picture, however badly.
+  auto withData = [&](std::size_t bytes) {
+    std::vector<std::uint8_t> out(gray.begin(),
+                                  gray.begin() + static_cast<std::ptrdiff_t>(dataStart));
+    out.insert(out.end(), bytes, 0x00);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+  };
+  writeJpeg(path("progressive.jpg"), JpegKind::Rgb, 64, 64,
+            [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
+  const std::vector<std::uint8_t> progressive = readBytes(path("progressive.jpg"));
+  std::vector<std::size_t> scans;
+  for (std::size_t i = 2; i + 1 < progressive.size(); ++i)
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) scans.push_back(i);
+  ASSERT_GT(scans.size(), 2u);
+  // The first scan is the DC of all three components: cut inside it, or after it.
+  const std::size_t firstData =
+      scans[0] + 2 + ((progressive[scans[0] + 2] << 8) | progressive[scans[0] + 3]);
+  std::vector<std::uint8_t> dcOnly(progressive.begin(),
+                                   progressive.begin() + static_cast<std::ptrdiff_t>(scans[1]));
+  std::vector<std::uint8_t> dcCut(progressive.begin(),
+                                  progressive.begin() + static_cast<std::ptrdiff_t>(firstData + 4));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    GpStatus status;
+  } cases[] = {{"exactly_enough.jpg", withData(16), Ok},
+               {"a_byte_short.jpg", withData(15), OutOfMemory},
+               {"dc_scan_only.jpg", dcOnly, Ok},
+               {"dc_scan_cut.jpg", dcCut, OutOfMemory}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path(c.name), c.bytes);
+    GpBitmap* bitmap;
+    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
+    if (bitmap != nullptr) GdipDisposeImage(bitmap);
+  }
+}
+
+// One colour deflates at close to the format's best ratio; the claim a file cannot hold even at
+// that ratio is refused before anything is allocated.
+TEST_F(GdiplusImageTest, APngMayBeAsSmallAsDeflateAllows) {
+  std::FILE* file = std::fopen(path("flat.png").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, 2048, 2048, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const std::vector<png_byte> row(2048 * 3, 0x40);
+  for (int y = 0; y < 2048; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("flat.png"), &bitmap), Ok);
+  GdipDisposeImage(bitmap);
+
+  // Gray rows of 1031 pixels are 1032 bytes inflated: a file of N bytes may claim N rows.
+  writePng(path("rows.png"), PngKind::Gray8, 1031, 4);
+  std::vector<std::uint8_t> bytes = readBytes(path("rows.png"));
+  auto claimRows = [&](std::uint32_t rows) {
+    std::vector<std::uint8_t> out = bytes;
+    for (int i = 0; i < 4; ++i) out[20 + i] = static_cast<std::uint8_t>(rows >> (24 - 8 * i));
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, out.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) out[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return out;
+  };
+  const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+  writeBytes(path("at_ratio.png"), claimRows(size));
+  writeBytes(path("past_ratio.png"), claimRows(size + 1));
+  // At the ratio the claim is believed and the decode fails only for want of rows.
+  EXPECT_EQ(decode(path("at_ratio.png"), &bitmap), GenericError);
+  EXPECT_EQ(decode(path("past_ratio.png"), &bitmap), OutOfMemory);
 }
 
 // Arithmetic coding can make a large flat picture out of a few bytes, so that no file length
