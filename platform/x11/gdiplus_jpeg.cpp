@@ -78,7 +78,8 @@ ScanSummary summarizeScans(const BYTE* data, std::size_t size, const jpeg_decomp
     if (marker != 0xDA) continue;
     // Start of scan: the components, then the spectral range and successive approximation.
     const unsigned count = length >= 3 ? segment[0] : 0;
-    if (length < 6 + 2 * std::size_t{count}) continue;
+    // More than four components in a scan is an error libjpeg raises when it gets there.
+    if (count == 0 || count > MAX_COMPS_IN_SCAN || length < 6 + 2 * std::size_t{count}) continue;
     const unsigned first = segment[1 + 2 * count];
     const unsigned high = segment[3 + 2 * count] >> 4;
     std::size_t end = at;

@@ -894,7 +894,7 @@ constexpr int kBmpHeight = 3;
 
 std::uint32_t paletteColor(int i) {  // BGR of entry i
   return static_cast<std::uint32_t>((i * 37 + 11) % 256) | ((i * 91 + 3) % 256) << 8 |
-         ((255 - i * 13) % 256) << 16;
+         ((255 + 256 - i * 13 % 256) % 256) << 16;
 }
 int paletteIndex(int x, int y, int bits) { return (x * 3 + y * 5 + 1) % (1 << bits); }
 Rgba patternColor(int x, int y) {
