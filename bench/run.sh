@@ -44,7 +44,7 @@ while (($# > 0)); do
 done
 bench_args=("$@")
 
-((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" $( ((wine)) || echo --no-wine-prefix)
+((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" --for native --for bench $( ((wine)) && echo --for windows)
 
 linux_dir="$(orlumen_build_dir bench-linux)"
 windows_dir="$(orlumen_build_dir bench-windows)"
