@@ -91,23 +91,21 @@ void convertRow(const Layout& layout, const BYTE* in, BYTE* out, UINT width) {
 // RLE data, bottom row first. Pixels the data skips (deltas, ends of line, a row left short) are
 // transparent black. The data must reach the last row: an end of bitmap (or of the file) before
 // it leaves rows the file does not describe, and the picture is refused.
-GpStatus decodeRle(const Layout& layout, const BYTE* data, std::size_t size, Bitmap& bitmap) {
-  std::memset(bitmap.pixels.get(), 0, bitmap.stride() * bitmap.height);
-  const bool four = layout.compression == kRle4;
-  const std::uint64_t width = bitmap.width, height = bitmap.height;
-  std::uint64_t x = 0, y = 0;  // y counts file rows, bottom first
-  auto put = [&](unsigned index) {
-    if (x < width && y < height)
-      writePixel(bitmap.row(static_cast<UINT>(y)) + 4 * x, layout.palette[index]);
-    ++x;
-  };
+// Walks RLE4 or RLE8 data, handing every pixel it sets to put(x, y, palette index), y counting
+// file rows from the bottom. True when the data reaches the last row: an end of bitmap, or data
+// that runs out, before it leaves the picture undescribed. The walk is linear in the data: a run
+// sets at most 255 pixels for its 2 bytes, a delta moves for its 4.
+template <typename Put>
+bool walkRle(bool four, const BYTE* data, std::size_t size, std::uint64_t width,
+             std::uint64_t height, Put put) {
+  std::uint64_t x = 0, y = 0;
   std::size_t at = 0;
   while (at + 2 <= size && y < height) {
     const unsigned count = data[at], value = data[at + 1];
     at += 2;
     if (count > 0) {
-      for (unsigned i = 0; i < count && x < width; ++i)
-        put(four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+      for (unsigned i = 0; i < count && x < width; ++i, ++x)
+        put(x, y, four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
       continue;
     }
     if (value == 0) {  // end of line
@@ -122,13 +120,24 @@ GpStatus decodeRle(const Layout& layout, const BYTE* data, std::size_t size, Bit
       at += 2;
     } else {  // an absolute run of `value` pixels, padded to a 16-bit boundary
       const std::size_t bytes = four ? (value + 1) / 2 : value;
-      if (bytes > size - at) return GenericError;
-      for (unsigned i = 0; i < value && x < width; ++i)
-        put(four ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 15) : data[at + i]);
+      if (bytes > size - at) return false;
+      for (unsigned i = 0; i < value && x < width; ++i, ++x)
+        put(x, y,
+            four ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 15) : data[at + i]);
       at += bytes + (bytes & 1);
     }
   }
-  return y + 1 >= height ? Ok : GenericError;
+  return y + 1 >= height;
+}
+
+// Pixels the data skips (deltas, rows ended early) stay transparent black.
+void decodeRle(const Layout& layout, const BYTE* data, std::size_t size, Bitmap& bitmap) {
+  std::memset(bitmap.pixels.get(), 0, bitmap.stride() * bitmap.height);
+  walkRle(layout.compression == kRle4, data, size, bitmap.width, bitmap.height,
+          [&](std::uint64_t x, std::uint64_t y, unsigned index) {
+            if (y < bitmap.height)
+              writePixel(bitmap.row(static_cast<UINT>(y)) + 4 * x, layout.palette[index]);
+          });
 }
 
 }  // namespace
@@ -216,12 +225,15 @@ GpStatus decodeBmp(const BYTE* data, std::size_t fileSize, Bitmap& bitmap) {
   const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
   const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
   if (rle) {
-    // At best a run of 255 pixels takes 2 bytes: data shorter than that for every pixel cannot
+    // Walked once before the picture is allocated: data that ends before the last row cannot
     // describe the picture, whatever its header claims.
-    if (width * height * 2 > std::uint64_t{pixelBytes} * 255) return OutOfMemory;
+    if (!walkRle(compression == kRle4, pixels, pixelBytes, width, height,
+                 [](std::uint64_t, std::uint64_t, unsigned) {}))
+      return GenericError;
     const GpStatus allocated = allocatePixels(bitmap, width, height);
     if (allocated != Ok) return allocated;
-    return decodeRle(layout, pixels, pixelBytes, bitmap);
+    decodeRle(layout, pixels, pixelBytes, bitmap);
+    return Ok;
   }
   const std::uint64_t fileStride = ((width * bits + 31) / 32) * 4;
   // Checked before allocating, so that a short file cannot ask for a large picture.

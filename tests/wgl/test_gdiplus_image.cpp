@@ -1162,26 +1162,34 @@ TEST_F(GdiplusImageTest, RleBitmapsDecodeRunsDeltasAndSkippedPixels) {
   }
 }
 
-// The data must reach the last row; at best a run of 255 pixels takes 2 bytes, so data shorter
-// than 2 bytes per 255 pixels of the picture is refused before the picture is allocated.
+// The data must reach the last row, by runs, ends of line or deltas; an end of bitmap or data that
+// runs out a row early leaves the picture undescribed, and nothing is allocated for it.
 TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
   struct Case {
     const char* name;
     int width, height;
     std::vector<std::uint8_t> data;
-    std::size_t padTo;
     GpStatus status;
   } cases[] = {
-      {"last_row_reached.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, 512, Ok},  // exactly at the ratio
-      {"one_byte_short.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, 511, OutOfMemory},
-      {"ends_a_row_early.bmp", 255, 256, {0, 2, 0, 254, 0, 1}, 512, GenericError},
-      {"data_runs_out.bmp", 4, 3, {4, 1, 0, 0}, 0, GenericError},
+      {"delta_to_last_row.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, Ok},
+      {"delta_a_row_short.bmp", 255, 256, {0, 2, 0, 254, 0, 1}, GenericError},
+      {"ends_of_line_to_last_row.bmp", 2, 3, {0, 0, 0, 0, 2, 1, 0, 1}, Ok},
+      {"end_of_bitmap_a_row_early.bmp", 2, 3, {0, 0, 2, 1, 0, 1}, GenericError},
+      {"data_runs_out.bmp", 4, 3, {4, 1, 0, 0}, GenericError},
+      // 4096 x 4096 from a few bytes, as sprites skipped by deltas are: shown, as GDI+ shows it.
+      {"sparse_4096.bmp", 4096, 4096,
+       [] {
+         std::vector<std::uint8_t> d = {2, 1};
+         for (int i = 0; i < 4095 / 255; ++i) d.insert(d.end(), {0, 2, 0, 255});
+         d.insert(d.end(), {0, 2, 0, 4095 % 255, 0, 1});
+         return d;
+       }(),
+       Ok},
+      {"claims_8192_ends_at_once.bmp", 8192, 8192, {0, 1}, GenericError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> data = c.data;
-    if (data.size() < c.padTo) data.resize(c.padTo, 0);
-    writeBytes(path(c.name), rleBmp(8, c.width, c.height, data));
+    writeBytes(path(c.name), rleBmp(8, c.width, c.height, c.data));
     GpBitmap* bitmap;
     EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
     if (bitmap != nullptr) GdipDisposeImage(bitmap);
