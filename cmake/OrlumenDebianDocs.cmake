@@ -39,7 +39,8 @@ string(REGEX REPLACE "\n" "\n " ORLUMEN_LICENSE_TEXT " ${_orlumen_license}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
                ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright @ONLY)
 # changelog: kept by hand in Debian's format; its latest entry is the project's version.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog _orlumen_entry LIMIT_COUNT 1)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/changelog _orlumen_entry LIMIT 200)
+string(REGEX MATCH "^[^\n]*" _orlumen_entry "${_orlumen_entry}")
 if(NOT _orlumen_entry MATCHES "^orlumen \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog: the latest entry is \"${_orlumen_entry}\", "
                       "not one for version ${PROJECT_VERSION}")

@@ -124,7 +124,7 @@ install(DIRECTORY examples/ DESTINATION ${ORLUMEN_DEV_DOCDIR}/examples COMPONENT
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                               WORLD_READ WORLD_EXECUTE
-        REGEX "/(build[^/]*|CMakeFiles|CMakeCache\\.txt|Testing|\\.[^/]*)$" EXCLUDE)
+        REGEX "/(build|build-[^/]*|CMakeFiles|CMakeCache\\.txt|Testing|\\.[^/]*)$" EXCLUDE)
 if(NOT WIN32)
   orlumen_install_package_docs(${ORLUMEN_DEV_DOCDIR} Development)
 endif()

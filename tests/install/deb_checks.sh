@@ -22,18 +22,18 @@ deb_multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_
 if ((EUID == 0)); then deb_sudo=(); else deb_sudo=(sudo -n); fi
 deb_apt=("${deb_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=600)
 
-# The flags of a Debian package build: CMake has no CPPFLAGS, so they join the compilers' flags,
-# as debhelper passes them.
+# The flags of a Debian package build with every hardening feature, the source tree's path mapped
+# to "." as in a package build. CMake has no CPPFLAGS: they join the compilers' flags, as
+# debhelper passes them.
+deb_flags() { (cd "$ORLUMEN_ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+
 deb_configure() {
   local cppflags
-  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-  cppflags="$(cd "$ORLUMEN_ROOT" && dpkg-buildflags --get CPPFLAGS)" || return 1
-  (cd "$ORLUMEN_ROOT" && cmake -S . -B "$deb_dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  cppflags="$(deb_flags CPPFLAGS)" || return 1
+  cmake -S "$ORLUMEN_ROOT" -B "$deb_dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DORLUMEN_BUILD_TESTS=OFF -DORLUMEN_BUILD_BENCH=OFF -DORLUMEN_WERROR=ON \
-    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
+    -DCMAKE_C_FLAGS="$(deb_flags CFLAGS) $cppflags" -DCMAKE_CXX_FLAGS="$(deb_flags CXXFLAGS) $cppflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(deb_flags LDFLAGS)"
 }
 
 deb_make() {
