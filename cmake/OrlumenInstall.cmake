@@ -1,10 +1,12 @@
 # What `cmake --install` puts where, in two components:
 #
 #   Program      the program and its Content/: on Linux the launcher bin/orlumen, the executable in
-#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page;
+#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page,
+#                copyright and changelog in share/doc/orlumen/;
 #                on Windows orlumen.exe with Content/ beside it, a README and the licence
 #   Development  the framework's static libraries, its headers under include/orlumen/, the CMake
-#                package (lib/cmake/Orlumen/) and orlumen.pc
+#                package (lib/cmake/Orlumen/) and orlumen.pc; the example programs' sources in
+#                share/doc/orlumen-dev/examples/ (on Linux with copyright and changelog)
 #
 # The packages (cmake/OrlumenPackage.cmake): on Linux orlumen from the Program component and
 # orlumen-dev from the Development component; on Windows the zip from the Program component.

@@ -67,6 +67,7 @@ This package holds the static libraries, the headers, the CMake package
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/OrlumenDebStrip.cmake)
   set(CPACK_ORLUMEN_PROGRAM ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/orlumen)
   set(CPACK_ORLUMEN_STRIP ${CMAKE_STRIP})
+  set(CPACK_ORLUMEN_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 endif()
 
 include(CPack)

@@ -115,6 +115,7 @@ CMAKE
 run_check() { "$python" "$ORLUMEN_ROOT/tests/install/run_check.py" "$@"; }
 
 # The Debian packages' checks (deb_checks).
+# shellcheck source=../tests/install/deb_checks.sh
 source "$ORLUMEN_ROOT/tests/install/deb_checks.sh"
 
 zip_unpacked() {

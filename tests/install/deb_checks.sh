@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # $out, $linux_dir and $ORLUMEN_ROOT: test_install.sh's
 # The Debian packages, as Debian would have them and as a user gets them. Sourced by
 # scripts/test_install.sh, whose check, run_check, $out, $linux_dir, $example and $ORLUMEN_ROOT it
 # uses; deb_checks runs them all:
@@ -106,8 +107,10 @@ deb_depends() {
   glibc="$(objdump -p "$exe" | grep -oE 'GLIBC_[0-9.]+' | sed 's/GLIBC_//' | sort -V | tail -n 1)"
   want="$(grep -oE '(^|, )libc6 \(>= [^)]+\)' <<<"$depends" | sed -E 's/.*>= ([^)]+)\)/\1/')"
   echo "newest GLIBC_ version used: $glibc; libc6 (>= ${want:-none})"
-  [[ -n "$want" ]] && dpkg --compare-versions "$want" ge "$glibc" ||
-    { echo "libc6 is not asked for at $glibc or later"; bad=1; }
+  if [[ -z "$want" ]] || ! dpkg --compare-versions "$want" ge "$glibc"; then
+    echo "libc6 is not asked for at $glibc or later"
+    bad=1
+  fi
   while IFS= read -r entry; do
     [[ ", $dev_depends," == *", $entry,"* ]] || { echo "orlumen-dev lacks: $entry"; bad=1; }
   done < <(sed 's/, /\n/g' <<<"$depends")
@@ -160,10 +163,10 @@ deb_installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q ' in
 
 # Packages a previous run left installed go first, so that the run installs these ones.
 deb_purge_earlier() {
-  local pkg left=()
-  for pkg in "${deb_packages[@]}"; do deb_installed "$pkg" && left+=("$pkg"); done
-  ((${#left[@]} == 0)) && { echo "none installed"; return 0; }
-  "${deb_apt[@]}" purge "${left[@]}"
+  local pkg earlier=()
+  for pkg in "${deb_packages[@]}"; do deb_installed "$pkg" && earlier+=("$pkg"); done
+  ((${#earlier[@]} == 0)) && { echo "none installed"; return 0; }
+  "${deb_apt[@]}" purge "${earlier[@]}"
 }
 
 deb_install() {
