@@ -1,15 +1,25 @@
 # What `cmake --install` puts where, in two components:
 #
 #   Program      the program and its Content/: on Linux the launcher bin/orlumen, the executable in
-#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page;
+#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page,
+#                copyright and changelog in share/doc/orlumen/;
 #                on Windows orlumen.exe with Content/ beside it, a README and the licence
 #   Development  the framework's static libraries, its headers under include/orlumen/, the CMake
-#                package (lib/cmake/Orlumen/) and orlumen.pc
+#                package (lib/cmake/Orlumen/) and orlumen.pc; the example programs' sources in
+#                share/doc/orlumen-dev/examples/ (on Linux with copyright and changelog)
 #
-# The packages (cmake/OrlumenPackage.cmake) hold the Program component.
+# The packages (cmake/OrlumenPackage.cmake): on Linux orlumen from the Program component and
+# orlumen-dev from the Development component; on Windows the zip from the Program component.
 include(CMakePackageConfigHelpers)
 
 set(ORLUMEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orlumen)
+
+# --- Documentation directories -------------------------------------------------------------------
+# The Development component's documents: API reference (html/), examples, copyright, changelog.
+set(ORLUMEN_DEV_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/orlumen-dev)
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/OrlumenDebianDocs.cmake)
+endif()
 
 # --- Program -------------------------------------------------------------------------------------
 if(NOT ORLUMEN_BUILD_PROGRAM)
@@ -40,14 +50,19 @@ else()
   install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen
           DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Program)
   install(TARGETS orlumen RUNTIME DESTINATION ${ORLUMEN_EXE_DIR} COMPONENT Program)
-  install(DIRECTORY Content DESTINATION ${ORLUMEN_DATA_DIR} COMPONENT Program)
+  install(DIRECTORY Content DESTINATION ${ORLUMEN_DATA_DIR} COMPONENT Program
+          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+          DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
   install(FILES packaging/orlumen.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Program)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps COMPONENT Program)
   configure_file(packaging/orlumen.6.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT Program)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orlumen RENAME copyright COMPONENT Program)
+  orlumen_gzip(${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 ORLUMEN_MAN_GZ)
+  add_custom_target(orlumen_man ALL DEPENDS ${ORLUMEN_MAN_GZ})
+  install(FILES ${ORLUMEN_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT Program)
+  orlumen_install_package_docs(${CMAKE_INSTALL_DATADIR}/doc/orlumen Program)
 endif()
 
 # --- Development ---------------------------------------------------------------------------------
@@ -105,3 +120,13 @@ file(RELATIVE_PATH ORLUMEN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfi
 configure_file(packaging/orlumen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+
+# The example programs, as sources: what a build of them leaves in their directories stays out.
+install(DIRECTORY examples/ DESTINATION ${ORLUMEN_DEV_DOCDIR}/examples COMPONENT Development
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE
+        REGEX "/(build|build-[^/]*|CMakeFiles|CMakeCache\\.txt|Testing|\\.[^/]*)$" EXCLUDE)
+if(NOT WIN32)
+  orlumen_install_package_docs(${ORLUMEN_DEV_DOCDIR} Development)
+endif()
