@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/win32.h"
+#include "../platform/win32.h"
 
 typedef char GLchar;
 typedef std::ptrdiff_t GLsizeiptr;

@@ -19,7 +19,7 @@
 #include <unordered_set>
 
 // clang-format off
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 #include <jpeglib.h>  // after <cstdio>, which it needs and does not include
 #include <jerror.h>
 #include <png.h>
