@@ -29,16 +29,17 @@ endif()
 # <orlumen/orlumen.h> and <orlumen/Version.h> in the build tree (add_subdirectory, the project's
 # own targets): both in <build>/include/orlumen. There orlumen.h names the headers by their
 # absolute paths in the source tree, since they do not lie beside it as they do installed.
+set(ORLUMEN_GENERATED_INCLUDE_DIR ${CMAKE_CURRENT_BINARY_DIR}/include)
 configure_file(${ORLUMEN_ROOT}/cmake/Version.h.in
-               ${CMAKE_CURRENT_BINARY_DIR}/include/orlumen/Version.h @ONLY)
+               ${ORLUMEN_GENERATED_INCLUDE_DIR}/orlumen/Version.h @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${ORLUMEN_ROOT}/include/orlumen/orlumen.h)
 file(READ ${ORLUMEN_ROOT}/include/orlumen/orlumen.h ORLUMEN_HEADER_TEXT)
 string(REGEX REPLACE "#include \"([a-z]+/[A-Za-z0-9_]+\\.h)\"" "#include \"${ORLUMEN_ROOT}/\\1\""
        ORLUMEN_HEADER_TEXT "${ORLUMEN_HEADER_TEXT}")
-file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/include/orlumen/orlumen.h
+file(GENERATE OUTPUT ${ORLUMEN_GENERATED_INCLUDE_DIR}/orlumen/orlumen.h
      CONTENT "// Made by CMake from ${ORLUMEN_ROOT}/include/orlumen/orlumen.h for the build tree.\n${ORLUMEN_HEADER_TEXT}")
 
 target_include_directories(orlumen_framework PUBLIC
-  $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>
+  $<BUILD_INTERFACE:${ORLUMEN_GENERATED_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
