@@ -81,19 +81,20 @@ install(TARGETS ${ORLUMEN_EXPORTED} EXPORT OrlumenTargets
 install(EXPORT OrlumenTargets NAMESPACE Orlumen:: DESTINATION ${ORLUMEN_CMAKE_DIR}
         COMPONENT Development)
 
-# The headers keep the paths they include each other by, below include/orlumen.
-foreach(dir app input gl math resources)
-  install(DIRECTORY ${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen
-          COMPONENT Development FILES_MATCHING PATTERN "*.h")
+# The public headers only (cmake/OrlumenHeaders.cmake), by the paths they include each other
+# with, below include/orlumen beside orlumen.h and Version.h.
+foreach(header ${ORLUMEN_PUBLIC_HEADERS})
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/${dir}
+          COMPONENT Development)
 endforeach()
-install(FILES platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform
-        COMPONENT Development)
-if(NOT WIN32)
-  install(DIRECTORY platform/api DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform
-          COMPONENT Development FILES_MATCHING PATTERN "*.h")
-endif()
 install(FILES include/orlumen/orlumen.h ${CMAKE_CURRENT_BINARY_DIR}/include/orlumen/Version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen COMPONENT Development)
+
+# The MinGW-w64 toolchain files, so that a program cross-compiles against an installed Windows
+# framework without Orlumen's sources: -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/Orlumen/...
+install(FILES cmake/mingw-w64-x86_64.cmake cmake/clang-mingw-w64-x86_64.cmake
+        DESTINATION ${ORLUMEN_CMAKE_DIR} COMPONENT Development)
 
 configure_package_config_file(cmake/OrlumenConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfig.cmake

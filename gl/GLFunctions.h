@@ -1,13 +1,16 @@
-// OpenGL above version 1.1: the constants and types the system uses, and one function per entry
-// point, looked up with wglGetProcAddress on its first call and cached in pfn<Name>. A failed
-// lookup ends the process with an assertion naming the pointer.
-//
-// Also the process-wide extension set, filled once under a dummy window.
+/// @file
+/// OpenGL above version 1.1: the constants and types, and one function per entry point, named
+/// and typed as in the OpenGL specification (`glCreateShader`, `GL_ARRAY_BUFFER`, ...). Each is
+/// looked up with wglGetProcAddress on its first call and cached in pfn<Name>; a failed lookup
+/// ends the process with an assertion naming the pointer. OpenGL 1.1 itself (`glClear`,
+/// `glDrawArrays`, `GL_TRIANGLES`, ...) comes from platform/win32.h.
+///
+/// Also the process-wide extension set, filled once under a dummy window.
 #pragma once
 
 #include <cstddef>
 
-#include "platform/win32.h"
+#include "../platform/win32.h"
 
 typedef char GLchar;
 typedef std::ptrdiff_t GLsizeiptr;
@@ -79,6 +82,7 @@ void APIENTRY glBindVertexArray(GLuint array);
 void APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
 void APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
 
-// True when name is exactly one token of the OpenGL or WGL extension list. The first query
-// fills the set under a dummy window; an empty set is filled again at the next query.
+/// True when name is exactly one token of the OpenGL or WGL extension list
+/// (`isExtensionSupported("GL_EXT_texture_filter_anisotropic")`). The first query fills the set
+/// under a dummy window; an empty set is filled again at the next query.
 bool isExtensionSupported(const char* name);

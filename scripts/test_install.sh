@@ -173,7 +173,7 @@ if [[ -n "$windows_dir" ]]; then
   if check windows.example-find_package-build bash -c 'cmake -S "$1" -B "$2" \
       -DCMAKE_TOOLCHAIN_FILE="$4" -DCMAKE_PREFIX_PATH="$3" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" && cmake --build "$2"' \
-      _ "$example" "$out/windows/example" "$prefix" "$ORLUMEN_ROOT/cmake/mingw-w64-x86_64.cmake"; then
+      _ "$example" "$out/windows/example" "$prefix" "$prefix/lib/cmake/Orlumen/mingw-w64-x86_64.cmake"; then
     check windows.example-run run_check --program "$out/windows/example/triangle.exe" \
       --cwd "$out/windows/example" --title "Orlumen Triangle" "${wine[@]}" \
       --artifacts "$out/windows/example-run"
@@ -197,6 +197,8 @@ if [[ -n "$windows_dir" ]]; then
     "zip=$([[ -f "$zip" ]] && basename "$zip" | sed -E 's/^orlumen-(.*)-win64\.zip$/\1/')" \
     "orlumen.exe=$(exe_version "$out/windows/unpacked/orlumen.exe")"
 fi
+
+source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
 
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \
   $((passed + failed)) "$failed" "$junit_cases" >"$out/junit.xml"

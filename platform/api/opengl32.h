@@ -2,7 +2,7 @@
 // Later OpenGL functions are reached through gl/GLFunctions.h, which looks them up at run time.
 #pragma once
 
-#include "platform/api/win32_types.h"
+#include "win32_types.h"
 
 typedef unsigned int GLenum;
 typedef unsigned char GLboolean;

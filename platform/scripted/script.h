@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 
 namespace script {
 

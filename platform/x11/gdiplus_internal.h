@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 
 namespace x11::gdiplus {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 // clang-format off
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 #include <jpeglib.h>  // after <cstdio>, which it needs and does not include
 #include <png.h>
 #include <zlib.h>
