@@ -91,6 +91,18 @@ TEST(X11MessageBoxLayout, BreaksAWordWiderThanTheBoxWithoutLosingACharacter) {
   EXPECT_EQ(withoutSpaces(joined(lines, "")), withoutSpaces(text)) << "no character lost";
 }
 
+// A line exactly as wide as the box stays whole; one character more and it wraps.
+TEST(X11MessageBoxLayout, ALineAsWideAsTheBoxStaysWhole) {
+  const FontMetrics font = fixedFont();
+  const int maxWidth = 6 * 16;
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(wrapText(std::string(16, 'x'), font, maxWidth, 100), Lines{std::string(16, 'x')});
+  EXPECT_EQ(wrapText(std::string(17, 'x'), font, maxWidth, 100),
+            (Lines{std::string(16, 'x'), "x"}));
+  EXPECT_EQ(wrapText("abcdefg hijklmno", font, maxWidth, 100), Lines{"abcdefg hijklmno"});
+  EXPECT_EQ(wrapText("abcdefg hijklmnop", font, maxWidth, 100), (Lines{"abcdefg", "hijklmnop"}));
+}
+
 TEST(X11MessageBoxLayout, KeepsLineBreaksAndDropsTheCarriageReturnBeforeThem) {
   const FontMetrics font = fixedFont();
   EXPECT_EQ(wrapText("first\r\nsecond\n\nfourth", font, 600, 100),
