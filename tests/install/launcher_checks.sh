@@ -25,7 +25,9 @@ done
 
 desktop_entry="$prefix/share/applications/orlumen.desktop"
 desktop_path="$prefix/bin:/usr/local/bin:/usr/bin:/bin"
-desktop_exec() { "$python" "$ORLUMEN_ROOT/tests/install/desktop_exec.py" --path "$desktop_path" "$@"; }
+desktop_exec() {
+  "$python" "$ORLUMEN_ROOT/tests/install/desktop_exec.py" --path "$desktop_path" "$@"
+}
 
 # A menu starts Exec with no file or URL, in whatever directory it runs in.
 desktop_entry_starts() {
@@ -36,32 +38,41 @@ desktop_entry_starts() {
     echo "Exec passes arguments; run_check.py starts a program without any"
     return 1
   fi
-  run_check --program "$argv" --cwd "$out/linux/elsewhere" --artifacts "$out/linux/desktop-entry-run"
+  run_check --program "$argv" --cwd "$out/linux/elsewhere" \
+    --artifacts "$out/linux/desktop-entry-run"
+}
+
+# desktop_fixture NAME LINE...: an application's entry with these lines, written as they are.
+desktop_fixture() {
+  local file="$out/linux/desktop-entry-fixtures/$1.desktop"
+  shift
+  mkdir -p "$(dirname "$file")"
+  printf '%s\n' "[Desktop Entry]" "Type=Application" "Name=N" "$@" >"$file"
+  echo "$file"
 }
 
 # The check must be able to fail: entries whose Exec or TryExec names no program on PATH, or
 # whose Exec is badly quoted, are refused; field codes and quoting are undone.
 desktop_exec_catches_broken_entries() {
-  local dir="$out/linux/desktop-entry-fixtures" name got bad=0
-  mkdir -p "$dir"
-  printf '[Desktop Entry]\nType=Application\nName=N\nExec=orlumen-not-installed %%U\n' >"$dir/missing-exec.desktop"
-  # shellcheck disable=SC2016  # the backslashes and dollar are the entry's own
-  printf '[Desktop Entry]\nType=Application\nName=N\nTryExec=orlumen-not-installed\nExec=orlumen\n' >"$dir/missing-tryexec.desktop"
-  printf '[Desktop Entry]\nType=Application\nName=N\nExec=orlumen "unterminated\n' >"$dir/bad-quoting.desktop"
-  printf '[Desktop Entry]\nType=Application\nName=N\nExec=orlumen;\n' >"$dir/reserved.desktop"
-  for name in missing-exec missing-tryexec bad-quoting reserved; do
-    if desktop_exec "$dir/$name.desktop"; then
-      echo "$name.desktop: accepted"
+  local entry got bad=0
+  # shellcheck disable=SC2016  # the quoting and escapes are the entries' own
+  for entry in "$(desktop_fixture missing-exec 'Exec=orlumen-not-installed %U')" \
+    "$(desktop_fixture missing-tryexec 'TryExec=orlumen-not-installed' 'Exec=orlumen')" \
+    "$(desktop_fixture bad-quoting 'Exec=orlumen "unterminated')" \
+    "$(desktop_fixture unquoted-reserved 'Exec=orlumen;')" \
+    "$(desktop_fixture unknown-field-code 'Exec=orlumen %z')" \
+    "$(desktop_fixture terminal 'Exec=orlumen' 'Terminal=true')"; do
+    if desktop_exec "$entry"; then
+      echo "$entry: accepted"
       bad=1
     fi
   done
-  # shellcheck disable=SC2016  # the backslashes and dollar are the entry's own
-  printf '[Desktop Entry]\nType=Application\nName=N\nTryExec=orlumen\nExec=orlumen %%f "a \\\\\\\\ \\\\$b" 100%%%% --x=%%k\n' \
-    >"$dir/codes.desktop"
-  got="$(desktop_exec "$dir/codes.desktop")" || bad=1
+  # shellcheck disable=SC2016
+  entry="$(desktop_fixture codes 'TryExec=orlumen' 'Exec=orlumen %f "a \\\\ \\$b" 100%% --x=%k')"
+  got="$(desktop_exec "$entry")" || bad=1
   # shellcheck disable=SC2016
   if [[ "$got" != "$prefix/bin/orlumen"$'\n''a \ $b'$'\n''100%'$'\n''--x=' ]]; then
-    printf 'codes.desktop: got\n%s\n' "$got"
+    printf '%s: got\n%s\n' "$entry" "$got"
     bad=1
   fi
   return $bad
@@ -127,10 +138,13 @@ next_minor_package() {
   rm -rf "$copy"
   cp -a "$prefix" "$copy" || return 1
   file="$copy/lib/cmake/Orlumen/OrlumenConfigVersion.cmake"
-  sed -i "s/\"$version\"/\"$next_minor_version\"/g" "$file"
+  sed -i "s/\"${version//./\\.}\"/\"$next_minor_version\"/g" "$file"
   grep -F "set(PACKAGE_VERSION \"$next_minor_version\")" "$file" ||
     { echo "the copy's version file still says $(grep 'set(PACKAGE_VERSION' "$file")"; return 1; }
-  ! grep -F "\"$version\"" "$file" || { echo "the copy's version file still names $version"; return 1; }
+  if grep -F "\"$version\"" "$file"; then
+    echo "the copy's version file still names $version"
+    return 1
+  fi
 }
 
 check linux.cmake-version-file-answers cmake_version_file_answers
