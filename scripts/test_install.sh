@@ -142,6 +142,7 @@ if [[ -n "$linux_dir" ]]; then
   mkdir -p "$out/linux/elsewhere"
   check linux.installed-program-from-elsewhere run_check --program "$prefix/bin/orlumen" \
     --cwd "$out/linux/elsewhere" --artifacts "$out/linux/installed-program"
+  source "$ORLUMEN_ROOT/tests/install/launcher_checks.sh"
   if check linux.example-find_package-build bash -c 'cmake -S "$1" -B "$2" -DCMAKE_PREFIX_PATH="$3" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" && cmake --build "$2"' \
       _ "$example" "$out/linux/example" "$prefix"; then
