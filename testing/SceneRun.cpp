@@ -146,21 +146,20 @@ void deliverFrame(int frame, const std::multimap<int, KeyEvent>& keys,
                   const std::map<int, double>& timeJumps, bool& altDown) {
   const auto jump = timeJumps.find(frame);
   if (jump != timeJumps.end()) {
-    const double ticks =
-        jump->second * static_cast<double>(script::current().counterFrequency);
+    const double ticks = jump->second * static_cast<double>(script::current().counterFrequency);
     script::advanceCounter(static_cast<std::int64_t>(std::llround(ticks)));
   }
   const HWND window = script::activeWindow();
   const auto range = keys.equal_range(frame);
   for (auto it = range.first; it != range.second; ++it) {
     const KeyEvent& key = it->second;
-    const bool menu = key.virtualKey == VK_MENU || key.virtualKey == VK_LMENU ||
-                      key.virtualKey == VK_RMENU;
+    const bool menu =
+        key.virtualKey == VK_MENU || key.virtualKey == VK_LMENU || key.virtualKey == VK_RMENU;
     if (menu) altDown = key.down;
     // Alt and whatever is pressed while it is held (or released after it) are system keys.
     const bool system = menu || altDown;
-    const UINT message = key.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                                  : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const UINT message =
+        key.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = kRepeatOnce;
     if (altDown || (menu && !key.down)) lParam |= kAltHeld;
     if (!key.down) lParam |= kWasDown | kGoingUp;
