@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,14 @@ struct KeyEvent {
   bool down;
 };
 
+// What the platform's hooks deliver during a run. They hold it themselves: a hook outlives the
+// run when the run ends before the hook's call comes.
+struct Delivery {
+  std::multimap<int, KeyEvent> keys;  // by frame, in the order given
+  std::map<int, double> timeJumps;    // seconds, by frame
+  bool altDown = false;               // whether keys are system keys
+};
+
 }  // namespace
 
 struct SceneRun::Plan {
@@ -69,8 +78,6 @@ struct SceneRun::Plan {
   bool failLink = false;
   std::string shaderLog;
   std::string programLog;
-
-  bool altDown = false;  // during the run: whether keys are system keys
   int exitCode = -1;
 };
 
@@ -142,15 +149,15 @@ namespace {
 
 // Frame events reach the window the way the system's do: key messages posted to the active
 // window, taken from the queue (which updates the key state) before the frame's update.
-void deliverFrame(int frame, const std::multimap<int, KeyEvent>& keys,
-                  const std::map<int, double>& timeJumps, bool& altDown) {
-  const auto jump = timeJumps.find(frame);
-  if (jump != timeJumps.end()) {
+void deliverFrame(int frame, Delivery& delivery) {
+  const auto jump = delivery.timeJumps.find(frame);
+  if (jump != delivery.timeJumps.end()) {
     const double ticks = jump->second * static_cast<double>(script::current().counterFrequency);
     script::advanceCounter(static_cast<std::int64_t>(std::llround(ticks)));
   }
   const HWND window = script::activeWindow();
-  const auto range = keys.equal_range(frame);
+  bool& altDown = delivery.altDown;
+  const auto range = delivery.keys.equal_range(frame);
   for (auto it = range.first; it != range.second; ++it) {
     const KeyEvent& key = it->second;
     const bool menu =
@@ -221,16 +228,14 @@ int SceneRun::run(const std::function<int()>& program) {
 
   // Frame 1's events wait in the queue from the window's showing to the loop's first drain;
   // frame n's are delivered when frame n - 1 has been presented.
-  plan.altDown = false;
-  script::after("ShowWindow", 1,
-                [&plan] { deliverFrame(1, plan.keys, plan.timeJumps, plan.altDown); });
-  script.onSwapBuffers = [&plan](int swaps) {
-    deliverFrame(swaps + 1, plan.keys, plan.timeJumps, plan.altDown);
-  };
+  const auto delivery = std::make_shared<Delivery>();
+  delivery->keys = plan.keys;
+  delivery->timeJumps = plan.timeJumps;
+  script::after("ShowWindow", 1, [delivery] { deliverFrame(1, *delivery); });
+  script.onSwapBuffers = [delivery](int swaps) { deliverFrame(swaps + 1, *delivery); };
 
   DirectoryScope directory(plan.workingDirectory);
   plan.exitCode = program();
-  script::current().onSwapBuffers = nullptr;
   return plan.exitCode;
 }
 

@@ -57,8 +57,8 @@ GpStatus WINAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitma
   if (call.fails()) return GenericError;
   auto image = s.script.bitmaps.find(key);
   const Bitmap* found = image != s.script.bitmaps.end() ? &image->second
-                        : s.script.anyBitmap           ? &*s.script.anyBitmap
-                                                       : nullptr;
+                        : s.script.anyBitmap            ? &*s.script.anyBitmap
+                                                        : nullptr;
   if (!found) {
     call.result("not found");
     return Win32Error;
