@@ -21,6 +21,10 @@
 /// }
 /// @endcode
 ///
+/// A test executable that also links `Orlumen::Framework` (through a library of the program's,
+/// say) names the kit's platform itself, or the linker finds two of them:
+/// `set_target_properties(app_tests PROPERTIES ORLUMEN_PLATFORM Orlumen::PlatformScripted)`.
+///
 /// The kit is for Linux and the other systems on which Orlumen brings its own Win32 platform. On
 /// Windows the framework calls the system's Win32, WGL and GDI+, and there is no kit.
 ///
