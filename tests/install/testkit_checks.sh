@@ -45,10 +45,24 @@ testkit_pkg_config() {
   done)
 }
 
+# testkit_with_framework_too: tests that link Orlumen::Framework as well and name the kit's
+# platform in their ORLUMEN_PLATFORM property get that one alone.
+testkit_with_framework_too() {
+  local src="$out/linux/testkit-with-framework"
+  rm -rf "$src" "$src-build"
+  cp -r "$example" "$src" || return 1
+  cat >>"$src/tests/CMakeLists.txt" <<'CMAKE'
+target_link_libraries(triangle_tests PRIVATE Orlumen::Framework)
+set_target_properties(triangle_tests PROPERTIES ORLUMEN_PLATFORM Orlumen::PlatformScripted)
+CMAKE
+  testkit_build "$src" "$src-build" && testkit_ctest "$src-build"
+}
+
 if check linux.testkit-example-build testkit_build "$example" "$out/linux/testkit-example"; then
   check linux.testkit-example-tests testkit_ctest "$out/linux/testkit-example"
 fi
 check linux.testkit-example-pkg-config testkit_pkg_config
+check linux.testkit-with-the-framework-too testkit_with_framework_too
 check linux.testkit-catches-a-leaked-buffer testkit_fault_caught leak \
   'glDeleteBuffers(1, &m_vertexBuffer)' 'buffer 1'
 check linux.testkit-catches-ignored-escape testkit_fault_caught escape \
