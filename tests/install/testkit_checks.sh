@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # $prefix, $example and $out: test_install.sh's
 # The test kit as a program's tests use it, from the installed package (sourced by
 # scripts/test_install.sh in its native part, after the install: uses its check function and
 # $prefix, $example, $out). The example's tests are built with CMake (Orlumen::Testing) and with
@@ -37,6 +38,7 @@ testkit_fault_caught() {
 testkit_pkg_config() {
   local dir="$out/linux/testkit-pkg-config"
   mkdir -p "$dir" && cp -r "$example/Content" "$dir/" || return 1
+  # shellcheck disable=SC2046 # pkg-config's flags are words of their own
   c++ -std=c++17 -Wall -Wextra -Werror "$example/tests/test_triangle.cpp" "$example/Triangle.cpp" \
     $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs orlumen-testing gtest_main) \
     -o "$dir/triangle_tests" || return 1
