@@ -88,12 +88,22 @@ SceneRun::SceneRun(int frames) : m_plan(new Plan()) {
 
 SceneRun::~SceneRun() = default;
 
+namespace {
+
+void checkFrame(int frame, const char* what) {
+  if (frame < 1) throw std::invalid_argument(std::string(what) + ": frames are counted from 1");
+}
+
+}  // namespace
+
 SceneRun& SceneRun::pressKey(int frame, int virtualKey) {
+  checkFrame(frame, "SceneRun::pressKey");
   m_plan->keys.emplace(frame, KeyEvent{virtualKey & 0xFF, true});
   return *this;
 }
 
 SceneRun& SceneRun::releaseKey(int frame, int virtualKey) {
+  checkFrame(frame, "SceneRun::releaseKey");
   m_plan->keys.emplace(frame, KeyEvent{virtualKey & 0xFF, false});
   return *this;
 }
@@ -105,6 +115,7 @@ SceneRun& SceneRun::frameTime(double seconds) {
 }
 
 SceneRun& SceneRun::advanceTime(int frame, double seconds) {
+  checkFrame(frame, "SceneRun::advanceTime");
   if (!(seconds >= 0.0)) throw std::invalid_argument("SceneRun::advanceTime: a negative time");
   m_plan->timeJumps[frame] += seconds;
   return *this;

@@ -100,7 +100,8 @@ constexpr int kStarvedExitCode = 4040;
 /// @brief One run of a scene on the scripted platform: what to do during it, then what happened.
 ///
 /// Set the run up, call run() once, then read the results. Frames are counted from 1; frame n is
-/// the scene's n-th update, render and buffer swap. After the last frame the kit closes the
+/// the scene's n-th update, render and buffer swap. A frame below 1, a negative time or an empty
+/// image throws std::invalid_argument. After the last frame the kit closes the
 /// window as a user would (WM_CLOSE), unless the scene has ended the run before.
 class SceneRun {
  public:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "demo/Demo.h"
 #include "tests/scripted/ScriptedTest.h"
@@ -138,6 +139,19 @@ TEST_F(TestKitTest, ATimeJumpIsMeasuredInItsFrame) {
   EXPECT_FLOAT_EQ(scene.frames[1].elapsed, 0.1f);
   // The timer averages its history: frame 3 took 0.6 s after two of 0.1 s.
   EXPECT_FLOAT_EQ(scene.frames[2].elapsed, (0.1f + 0.1f + 0.6f) / 3.0f);
+}
+
+TEST_F(TestKitTest, FramesAreCountedFromOne) {
+  EXPECT_THROW(SceneRun(0), std::invalid_argument);
+  SceneRun run(1);
+  EXPECT_THROW(run.pressKey(0, VK_SPACE), std::invalid_argument);
+  EXPECT_THROW(run.releaseKey(0, VK_SPACE), std::invalid_argument);
+  EXPECT_THROW(run.advanceTime(0, 1.0), std::invalid_argument);
+  EXPECT_THROW(run.frameTime(-0.001), std::invalid_argument);
+  run.pressKey(1, VK_SPACE).releaseKey(1, VK_SPACE).advanceTime(1, 0.0).frameTime(0.0);
+  ProbeScene scene;
+  EXPECT_EQ(run.run(scene), 0);
+  EXPECT_EQ(run.framesDrawn(), 1);
 }
 
 // --- The leak check ------------------------------------------------------------------------------
