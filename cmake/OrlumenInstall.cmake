@@ -131,3 +131,5 @@ install(DIRECTORY examples/ DESTINATION ${ORLUMEN_DEV_DOCDIR}/examples COMPONENT
 if(NOT WIN32)
   orlumen_install_package_docs(${ORLUMEN_DEV_DOCDIR} Development)
 endif()
+
+include(cmake/OrlumenTestKit.cmake)

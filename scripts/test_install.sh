@@ -153,6 +153,7 @@ if [[ -n "$linux_dir" ]]; then
   check linux.example-pkg-config-build bash -c 'c++ -std=c++17 -Wall -Wextra -Werror "$1" \
       $(PKG_CONFIG_PATH="$2" pkg-config --cflags --libs orlumen) -o "$3"' \
     _ "$example/Triangle.cpp" "$prefix/lib/pkgconfig" "$out/linux/triangle-pkg-config"
+  source "$ORLUMEN_ROOT/tests/install/testkit_checks.sh"
   deb_checks "$version"
   check linux.versions-agree same_version "$version" \
     "header=$(header_version "$prefix")" "cmake-package=$(cmake_package_version "$prefix")" \
