@@ -22,6 +22,11 @@ foreach(header ${ORLUMEN_PUBLIC_HEADERS})
     list(APPEND ORLUMEN_DOCS_DEPENDS ${ORLUMEN_ROOT}/${header})
   endif()
 endforeach()
+# The test kit's header, where the kit is built (not on Windows).
+if(TARGET orlumen_testing)
+  string(APPEND ORLUMEN_DOCS_INPUT " \"${ORLUMEN_ROOT}/include/orlumen/testing.h\"")
+  list(APPEND ORLUMEN_DOCS_DEPENDS ${ORLUMEN_ROOT}/include/orlumen/testing.h)
+endif()
 # Names are shown by their installed paths (app/GL3Application.h, orlumen.h, Version.h).
 set(ORLUMEN_DOCS_STRIP "\"${ORLUMEN_ROOT}/include/orlumen\" \"${ORLUMEN_ROOT}\" \"${ORLUMEN_GENERATED_INCLUDE_DIR}/orlumen\"")
 configure_file(${ORLUMEN_ROOT}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/docs/Doxyfile @ONLY)

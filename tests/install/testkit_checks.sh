@@ -68,4 +68,4 @@ check linux.testkit-with-the-framework-too testkit_with_framework_too
 check linux.testkit-catches-a-leaked-buffer testkit_fault_caught leak \
   'glDeleteBuffers(1, &m_vertexBuffer)' 'buffer 1'
 check linux.testkit-catches-ignored-escape testkit_fault_caught escape \
-  'PostMessageA(m_hWnd, WM_CLOSE, 0, 0)' 'run.framesDrawn()'
+  'if (keyboard.keyWentDown(VK_ESCAPE)) quit(0);' 'run.framesDrawn()'
