@@ -1,7 +1,9 @@
 /* Prints what Windows made of the executable's application manifest, one "key value" line each:
  * the DPI settings it read from the manifest, the thread's DPI awareness, the system DPI, the
  * screen size GetSystemMetrics reports, the version GetVersionExA reports, and the comctl32.dll
- * that LoadLibraryA finds. Built twice, with the program's manifest and without one. */
+ * that LoadLibraryA finds. Built twice, with the program's manifest and without one.
+ *
+ *   manifest_probe [EXE]    with EXE, also the icons the shell finds in it, as Explorer asks */
 #include <windows.h>
 #include <stdio.h>
 
@@ -16,7 +18,25 @@ static void printSetting(const char* key, const wchar_t* ns, const wchar_t* name
   }
 }
 
-int main(void) {
+/* The number of icon groups in exe, and the size of the large icon the shell takes from the first
+ * one (SM_CXICON: 32 pixels at 96 DPI, 48 at 144 for a DPI-aware process). */
+static void printShellIcons(const char* exe) {
+  HICON large = NULL;
+  ICONINFO info;
+  BITMAP bitmap;
+  printf("shell_icons %u\n", ExtractIconExA(exe, -1, NULL, NULL, 0));
+  if (ExtractIconExA(exe, 0, &large, NULL, 1) == 1 && large && GetIconInfo(large, &info)) {
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    printf("shell_icon_large %ldx%ld\n", bitmap.bmWidth, bitmap.bmHeight);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(large);
+  } else {
+    printf("shell_icon_large none\n");
+  }
+}
+
+int main(int argc, char** argv) {
   DPI_AWARENESS_CONTEXT context = GetThreadDpiAwarenessContext();
   OSVERSIONINFOA version;
   HMODULE comctl32;
@@ -47,5 +67,6 @@ int main(void) {
   } else {
     printf("comctl32 none\n");
   }
+  if (argc > 1) printShellIcons(argv[1]);
   return 0;
 }

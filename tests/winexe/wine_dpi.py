@@ -4,9 +4,11 @@
     wine_dpi.py prefix --wine LOADER --prefix DIR
         makes DIR (wineboot, once) and sets it to 144 DPI (LogPixels in
         HKCU\\Control Panel\\Desktop) and to Windows 10, so that the manifest's supportedOS shows
-    wine_dpi.py probe --wine LOADER --prefix DIR --with EXE --without EXE --artifacts DIR
-        runs manifest_probe built with the program's manifest and without one, each on a private
-        1920x1080 display, and checks what each found
+    wine_dpi.py probe --wine LOADER --prefix DIR --with EXE --without EXE --icons-of EXE
+                      --artifacts DIR
+        runs manifest_probe built with the program's manifest and without one on a private
+        1920x1080 display, and checks what each found; the first also looks at the icons of
+        --icons-of (the program) as the shell finds them
 
 Exits 0 when all of it held; otherwise prints what did not."""
 
@@ -54,9 +56,15 @@ def make_prefix(program, display, artifacts):
                    check=False)
 
 
-def probe(program, display, exe, artifacts):
-    with open(os.path.join(artifacts, os.path.basename(exe) + ".log"), "ab") as log:
-        out = run_wine(program, display, [exe], log)
+def windows_path(path):
+    """The path as a Windows program names it: Wine's drive Z: is the Unix root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def probe(program, display, exe, artifacts, icons_of=None):
+    args = [exe] + ([windows_path(icons_of)] if icons_of else [])
+    with open(os.path.join(artifacts, os.path.basename(exe) + ".log"), "wb") as log:
+        out = run_wine(program, display, args, log)
     answers = {}
     for line in out.splitlines():
         key, _, value = line.strip().partition(" ")
@@ -81,6 +89,9 @@ WITH_MANIFEST = [
     ("screen", lambda v: v == "%dx%d" % SCREEN, "GetSystemMetrics answers in physical pixels"),
     ("windows", lambda v: v == "10.0", "supportedOS lets GetVersionExA report Windows 10"),
     ("comctl32", is_v6_comctl32, "the common controls v6 assembly is loaded"),
+    ("shell_icons", lambda v: v == "1", "the shell finds the program's one icon group"),
+    ("shell_icon_large", lambda v: v == "48x48",
+     "the shell's large icon is 48 pixels at 144 DPI (SM_CXICON of a DPI-aware process)"),
 ]
 WITHOUT_MANIFEST = [
     ("manifest_dpiAwareness", lambda v: v == "none", "no manifest, no dpiAwareness"),
@@ -107,6 +118,7 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--with", dest="with_manifest")
     parser.add_argument("--without")
+    parser.add_argument("--icons-of")
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
     os.makedirs(args.artifacts, exist_ok=True)
@@ -123,9 +135,10 @@ def main():
                 raise E2EError("no prefix at %s (wine_dpi.py prefix makes it)" % args.prefix)
             program.wine_prefix = os.path.abspath(args.prefix)
             end_wine_session(program)
-            for exe, table, which in ((args.with_manifest, WITH_MANIFEST, "with the manifest"),
-                                      (args.without, WITHOUT_MANIFEST, "without a manifest")):
-                answers = probe(program, display, exe, args.artifacts)
+            for exe, icons_of, table, which in (
+                    (args.with_manifest, args.icons_of, WITH_MANIFEST, "with the manifest"),
+                    (args.without, None, WITHOUT_MANIFEST, "without a manifest")):
+                answers = probe(program, display, exe, args.artifacts, icons_of)
                 print("%s: %s" % (which, ", ".join("%s=%s" % kv for kv in answers.items())))
                 faults += check(answers, table, which)
     except (E2EError, subprocess.TimeoutExpired) as error:
