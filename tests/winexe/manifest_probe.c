@@ -4,8 +4,8 @@
  * that LoadLibraryA finds. Built twice, with the program's manifest and without one.
  *
  *   manifest_probe [EXE]    with EXE, also the icons the shell finds in it, as Explorer asks */
-#include <windows.h>
 #include <stdio.h>
+#include <windows.h>
 
 /* A setting of the process's own manifest as Windows parsed it, or "none". */
 static void printSetting(const char* key, const wchar_t* ns, const wchar_t* name) {
@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
   printf("dpi_awareness %d\n", (int)GetAwarenessFromDpiAwarenessContext(context));
   /* Windows 10 1703 and later know the per-monitor v2 context; older systems do not. */
   if (IsValidDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-    printf("per_monitor_v2 %d\n",
-           AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) ? 1
-                                                                                              : 0);
+    printf(
+        "per_monitor_v2 %d\n",
+        AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) ? 1 : 0);
   } else {
     printf("per_monitor_v2 unknown\n");
   }
