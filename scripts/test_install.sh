@@ -118,7 +118,9 @@ run_check() { "$python" "$ORLUMEN_ROOT/tests/install/run_check.py" "$@"; }
 # shellcheck source=../tests/install/deb_checks.sh
 source "$ORLUMEN_ROOT/tests/install/deb_checks.sh"
 
-source "$ORLUMEN_ROOT/tests/install/winexe_checks.sh"  # zip_unpacked
+# The Windows zip's checks (zip_unpacked).
+# shellcheck source=../tests/install/winexe_checks.sh
+source "$ORLUMEN_ROOT/tests/install/winexe_checks.sh"
 
 # --- Native ----------------------------------------------------------------------------------------
 if [[ -n "$linux_dir" ]]; then
