@@ -1,5 +1,6 @@
-# The Windows zip as its users get it: sourced by scripts/test_install.sh, which gives $python and
-# $ORLUMEN_ROOT.
+# shellcheck shell=bash disable=SC2154 # $python and $ORLUMEN_ROOT: test_install.sh's
+# The Windows zip as its users get it. Sourced by scripts/test_install.sh, whose $python and
+# $ORLUMEN_ROOT it uses.
 #
 #   zip_unpacked ZIP DIR TOP    unpacks ZIP into DIR: everything in it lies in the one folder TOP,
 #                               which holds the program, its Content\, and README.txt and
@@ -22,7 +23,7 @@ zip_unpacked() {
   mkdir -p "$dir"
   (cd "$dir" && cmake -E tar xf "$zip") || return 1
   find "$dir" | sort
-  outside="$(cd "$dir" && cmake -E tar tf "$zip" | grep -v "^$top/" || true)"
+  outside="$(cmake -E tar tf "$zip" | grep -v "^$top/")"
   [[ -z "$outside" ]] || { echo "outside $top/:"; echo "$outside"; bad=1; }
   for f in orlumen.exe README.txt LICENSE.txt Content/Shaders/phong_dir.vert \
     Content/Shaders/phong_dir.frag Content/Textures/classic_floor_tile_diffuse.jpg; do
