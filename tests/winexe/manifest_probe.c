@@ -7,6 +7,11 @@
 #include <stdio.h>
 #include <windows.h>
 
+#ifdef _MSC_VER
+/* GetVersionExA is deprecated: what it reports is the point here. */
+#pragma warning(disable : 4996)
+#endif
+
 /* A setting of the process's own manifest as Windows parsed it, or "none". */
 static void printSetting(const char* key, const wchar_t* ns, const wchar_t* name) {
   wchar_t value[128];
