@@ -29,8 +29,23 @@ elseif(WIN32)
   # Content\ beside itself.
   install(TARGETS orlumen RUNTIME DESTINATION . COMPONENT Program)
   install(DIRECTORY Content DESTINATION . COMPONENT Program)
-  install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt COMPONENT Program)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT Program)
+  # The README and the licence with Windows line endings, made from the LF sources.
+  set(ORLUMEN_WINDOWS_TEXTS)
+  foreach(pair "packaging/README-windows.txt=README.txt" "LICENSE=LICENSE.txt")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name})
+    add_custom_command(
+      OUTPUT ${made}
+      COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/${source} -DOUT=${made}
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/crlf.cmake
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/crlf.cmake
+      COMMENT "Writing ${name} with Windows line endings")
+    list(APPEND ORLUMEN_WINDOWS_TEXTS ${made})
+  endforeach()
+  add_custom_target(orlumen_windows_texts ALL DEPENDS ${ORLUMEN_WINDOWS_TEXTS})
+  install(FILES ${ORLUMEN_WINDOWS_TEXTS} DESTINATION . COMPONENT Program)
 else()
   set(ORLUMEN_EXE_DIR ${CMAKE_INSTALL_LIBDIR}/orlumen)
   set(ORLUMEN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/orlumen)

@@ -15,8 +15,9 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME orlumen-${PROJECT_VERSION}-win64)
-  # orlumen.exe and Content\ at the top of the archive: unpacked anywhere, it runs from there.
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # One folder, orlumen-<version>-win64\, holding orlumen.exe beside Content\: "Extract All"
+  # leaves nothing else beside the zip, and the program runs from that folder.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   # Two packages from one build, as Debian splits a library: orlumen (the Program component) and
   # orlumen-dev (the Development component). Made from a build configured for /usr (so that

@@ -118,17 +118,9 @@ run_check() { "$python" "$ORLUMEN_ROOT/tests/install/run_check.py" "$@"; }
 # shellcheck source=../tests/install/deb_checks.sh
 source "$ORLUMEN_ROOT/tests/install/deb_checks.sh"
 
-zip_unpacked() {
-  local zip="$1" dir="$2" f bad=0
-  mkdir -p "$dir"
-  (cd "$dir" && cmake -E tar xf "$zip") || return 1
-  find "$dir" | sort
-  for f in orlumen.exe README.txt LICENSE.txt Content/Shaders/phong_dir.vert \
-    Content/Shaders/phong_dir.frag Content/Textures/classic_floor_tile_diffuse.jpg; do
-    [[ -f "$dir/$f" ]] || { echo "missing: $f"; bad=1; }
-  done
-  return $bad
-}
+# The Windows zip's checks (zip_unpacked).
+# shellcheck source=../tests/install/winexe_checks.sh
+source "$ORLUMEN_ROOT/tests/install/winexe_checks.sh"
 
 # --- Native ----------------------------------------------------------------------------------------
 if [[ -n "$linux_dir" ]]; then
@@ -186,18 +178,20 @@ if [[ -n "$windows_dir" ]]; then
       -mwindows -o "$3"' _ "$example/Triangle.cpp" "$prefix/lib/pkgconfig" \
     "$out/windows/triangle-pkg-config.exe"
   zip="$windows_dir/packages/orlumen-$version-win64.zip"
+  unpacked="$out/windows/unpacked/orlumen-$version-win64"
   if check windows.zip-build bash -c 'cd "$1" && rm -rf packages && cpack -G ZIP && test -f "$2"' \
     _ "$windows_dir" "$zip"; then
-    if check windows.zip-contents zip_unpacked "$zip" "$out/windows/unpacked"; then
-      check windows.unpacked-program-run run_check --program "$out/windows/unpacked/orlumen.exe" \
-        --cwd "$out/windows/unpacked" "${wine[@]}" --artifacts "$out/windows/unpacked-run"
+    if check windows.zip-contents zip_unpacked "$zip" "$out/windows/unpacked" \
+      "orlumen-$version-win64"; then
+      check windows.unpacked-program-run run_check --program "$unpacked/orlumen.exe" \
+        --cwd "$unpacked" "${wine[@]}" --artifacts "$out/windows/unpacked-run"
     fi
   fi
   check windows.versions-agree same_version "$version" \
     "header=$(header_version "$prefix")" "cmake-package=$(cmake_package_version "$prefix")" \
     "pkg-config=$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/orlumen.pc")" \
     "zip=$([[ -f "$zip" ]] && basename "$zip" | sed -E 's/^orlumen-(.*)-win64\.zip$/\1/')" \
-    "orlumen.exe=$(exe_version "$out/windows/unpacked/orlumen.exe")"
+    "orlumen.exe=$(exe_version "$unpacked/orlumen.exe")"
 fi
 
 source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
