@@ -195,6 +195,8 @@ if [[ -n "$windows_dir" ]]; then
 fi
 
 source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
+# shellcheck source=../tests/install/readme_checks.sh
+source "$ORLUMEN_ROOT/tests/install/readme_checks.sh"
 
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \
   $((passed + failed)) "$failed" "$junit_cases" >"$out/junit.xml"
