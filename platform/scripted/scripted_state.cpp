@@ -327,6 +327,9 @@ std::vector<std::string> held() {
     if (!entry.second.deleted) lines.push_back("shader " + std::to_string(entry.first));
   for (const auto& entry : s.programs) lines.push_back("program " + std::to_string(entry.first));
   for (std::size_t i = 0; i < s.bitmaps.size(); ++i) lines.push_back("bitmap");
+  for (const auto& entry : s.openFiles) lines.push_back("file " + entry.second);
+  for (std::size_t i = 0; i < s.memoryBlocks.size(); ++i) lines.push_back("memory block");
+  for (int i = 0; i < s.liveStreams; ++i) lines.push_back("stream");
   if (s.gdiplusRunning) lines.push_back("GDI+");
   return lines;
 }
