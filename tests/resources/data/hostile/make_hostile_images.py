@@ -145,7 +145,7 @@ def progressive_scans(work, every_dc):
 
 
 def flat_png(width, height):
-    rows = (b'\x00' + b'\x40\x80\xc0\xff' * width) * height
+    rows = (b'\x00' + b'\xe0\x40\x20\xff' * width) * height  # red, unlike the clear colour
     return png(width, height, rows)
 
 
