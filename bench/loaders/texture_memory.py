@@ -137,6 +137,7 @@ def main():
     parser.add_argument("--wine", help="run bin/orlumen.exe under this Wine loader")
     parser.add_argument("--work", default=os.path.join(ROOT, "build", "bench-loaders"))
     parser.add_argument("--limit", type=int, default=20, help="seconds a run may take")
+    parser.add_argument("--only", help="measure only the files whose name holds this (and the base)")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
 
@@ -144,6 +145,8 @@ def main():
     print("%-48s %8s %-10s %10s %10s %8s" % ("file", "seconds", "verdict", "peak MiB",
                                              "above base", "multiple"))
     for name, path, size in cases(args.work):
+        if base is not None and args.only and args.only not in name:
+            continue
         seconds, verdict, peak = run_once(args, path, args.work)
         if base is None:
             base = peak
