@@ -77,8 +77,8 @@ Bytes rleRows() {
   put32(22, height);
   b[26] = 1;
   b[28] = 8;
-  put32(30, 1);   // BI_RLE8
-  put32(46, 2);   // two colours
+  put32(30, 1);  // BI_RLE8
+  put32(46, 2);  // two colours
   b[58] = 0xFF;  // the second is white
   b[59] = 0xFF;
   b[60] = 0xFF;
@@ -128,9 +128,8 @@ int main(int argc, char** argv) {
                      b.insert(b.end(), kTarget, 0xFF);
                      append(b, {0xFF, 0xFE, 0, 2});
                    })});
-  cases.push_back({"JPEG: 100 MB of coded zeros", tileWithScanBulk(tile, [](Bytes& b) {
-                     b.insert(b.end(), kTarget, 0x00);
-                   })});
+  cases.push_back({"JPEG: 100 MB of coded zeros",
+                   tileWithScanBulk(tile, [](Bytes& b) { b.insert(b.end(), kTarget, 0x00); })});
   cases.push_back({"JPEG: 50 M stuffed FF 00", tileWithScanBulk(tile, [](Bytes& b) {
                      for (std::size_t i = 0; i < kTarget / 2; ++i) append(b, {0xFF, 0x00});
                    })});

@@ -48,8 +48,8 @@ struct ChooseAnswer {
   int format;
 };
 
-// A decoded image for GdipCreateBitmapFromFile and GdipCreateBitmapFromStream. Rows are stored top row first, stride bytes
-// apart, 4 bytes per pixel (blue, green, red, alpha).
+// A decoded image for GdipCreateBitmapFromFile and GdipCreateBitmapFromStream. Rows are stored top
+// row first, stride bytes apart, 4 bytes per pixel (blue, green, red, alpha).
 struct Bitmap {
   int width = 0;
   int height = 0;
@@ -102,7 +102,7 @@ struct Script {
   std::set<std::string> missingEntryPoints;  // gl* names wglGetProcAddress does not find
   // What wglCreateContextAttribsARB can create (major, minor); others give null.
   std::vector<std::pair<int, int>> contextVersions = {{3, 2}, {3, 1}, {3, 0}};
-  int maxAnisotropy = 16;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, when the extension is listed
+  int maxAnisotropy = 16;      // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, when the extension is listed
   int maxTextureSize = 16384;  // GL_MAX_TEXTURE_SIZE
   std::vector<DriverFormat> pixelFormats = {DriverFormat(), msaaFormat(4)};
   int choosePixelFormatResult = 1;         // ChoosePixelFormat's answer

@@ -92,8 +92,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD, HANDLE) {
   std::string path = fileName ? fileName : "";
   std::replace(path.begin(), path.end(), '\\', '/');
-  CallScope call("CreateFileA", "%s, 0x%x, %u, %u", fileName ? path.c_str() : "NULL",
-                 desiredAccess, shareMode, creationDisposition);
+  CallScope call("CreateFileA", "%s, 0x%x, %u, %u", fileName ? path.c_str() : "NULL", desiredAccess,
+                 shareMode, creationDisposition);
   if (call.fails() || !fileName || desiredAccess != GENERIC_READ ||
       creationDisposition != OPEN_EXISTING) {
     state().lastError = ERROR_INVALID_PARAMETER;

@@ -200,8 +200,7 @@ const Case kCases[] = {
     {"TileClaimingOverTheTextureLimit", floorTileClaiming(65535, 1025), false},
     {"TileClaiming1024Square", floorTileClaiming(1024, 1024), true},
     // No length bounds an arithmetic-coded picture; the texture limit still does.
-    {"ArithmeticTileAtTheTextureLimit", arithmeticTileClaiming(kTextureLimit, kTextureLimit),
-     true},
+    {"ArithmeticTileAtTheTextureLimit", arithmeticTileClaiming(kTextureLimit, kTextureLimit), true},
     {"ArithmeticTilePastTheTextureLimit", arithmeticTileClaiming(kTextureLimit + 1, 16), false},
     {"TileCutInItsScanHeader",
      [] {
@@ -303,28 +302,70 @@ const Case kCases[] = {
      },
      false},
     // Runs of 3 pixels, an end of line, and the end of the bitmap.
-    {"Rle8Bmp3x2", [] { return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22, 0, 1}); }, true},
-    {"Rle4Bmp3x2", [] { return rleBmp3x2(true, {3, 0x12, 0, 0, 3, 0x34, 0, 1}); }, true},
-    {"Rle8BmpEndOfBitmapInItsFirstRow", [] { return rleBmp3x2(false, {3, 0x11, 0, 1}); },
+    {"Rle8Bmp3x2",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22, 0, 1});
+     },
+     true},
+    {"Rle4Bmp3x2",
+     [] {
+       return rleBmp3x2(true, {3, 0x12, 0, 0, 3, 0x34, 0, 1});
+     },
+     true},
+    {"Rle8BmpEndOfBitmapInItsFirstRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 1});
+     },
      false},
-    {"Rle4BmpEndOfBitmapInItsFirstRow", [] { return rleBmp3x2(true, {3, 0x11, 0, 1}); }, false},
-    {"Rle8BmpWithoutEndOfBitmap", [] { return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22}); },
+    {"Rle4BmpEndOfBitmapInItsFirstRow",
+     [] {
+       return rleBmp3x2(true, {3, 0x11, 0, 1});
+     },
+     false},
+    {"Rle8BmpWithoutEndOfBitmap",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22});
+     },
      true},
     // The last row reached is the limit: what it and the rows before it leave out is background.
-    {"Rle8BmpEndOfBitmapAtItsLastRow", [] { return rleBmp3x2(false, {3, 0x11, 0, 0, 0, 1}); },
+    {"Rle8BmpEndOfBitmapAtItsLastRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0, 0, 1});
+     },
      true},
-    {"Rle8BmpEndingAtItsLastRow", [] { return rleBmp3x2(false, {3, 0x11, 0, 0}); }, true},
-    {"Rle8BmpEndingInItsFirstRow", [] { return rleBmp3x2(false, {3, 0x11}); }, false},
+    {"Rle8BmpEndingAtItsLastRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0});
+     },
+     true},
+    {"Rle8BmpEndingInItsFirstRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11});
+     },
+     false},
     // A move up a row reaches the last row as an end of line does.
-    {"Rle8BmpMovingUp", [] { return rleBmp3x2(false, {0, 2, 1, 1, 2, 0x22, 0, 1}); }, true},
+    {"Rle8BmpMovingUp",
+     [] {
+       return rleBmp3x2(false, {0, 2, 1, 1, 2, 0x22, 0, 1});
+     },
+     true},
     // Three literal pixels padded to four bytes, which hold what would otherwise read as an
     // end of bitmap.
     {"Rle8BmpLiteralPixels",
-     [] { return rleBmp3x2(false, {0, 3, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1}); }, true},
+     [] {
+       return rleBmp3x2(false, {0, 3, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+     },
+     true},
     {"Rle4BmpLiteralPixels",
-     [] { return rleBmp3x2(true, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1}); }, true},
+     [] {
+       return rleBmp3x2(true, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+     },
+     true},
     {"Rle8BmpCodesOfAnotherDepthDoNotCount",
-     [] { return rleBmp3x2(false, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1}); }, false},
+     [] {
+       return rleBmp3x2(false, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+     },
+     false},
 
     // The texture limit, on either side, across and down.
     {"Jpeg3x2AtTheLimit", fixture("rows_3x2.jpg"), true, 3},
@@ -412,8 +453,9 @@ TEST(WithoutUnneededChunksTest, KeepsWhatChangesPixelsInOrderAndDropsTheRest) {
   EXPECT_EQ(chunkTypes(b, kept), expected);
   EXPECT_EQ(kept, plain.size() + 6 * (12 + 5));
   // The image chunks arrive whole.
-  EXPECT_TRUE(std::equal(plain.begin() + afterHeader, plain.end(), b.begin() + kept -
-                         static_cast<std::ptrdiff_t>(plain.size() - afterHeader)));
+  EXPECT_TRUE(
+      std::equal(plain.begin() + afterHeader, plain.end(),
+                 b.begin() + kept - static_cast<std::ptrdiff_t>(plain.size() - afterHeader)));
   EXPECT_TRUE(imageMayHoldItsPicture(b.data(), kept, kTextureLimit));
 }
 

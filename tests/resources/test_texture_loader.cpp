@@ -161,11 +161,10 @@ TEST_F(TextureLoaderTest, RefusesHostileFilesAndPathsThatAreNoFiles) {
   ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
 #endif
   std::vector<std::string> paths = {dir + "/directory.png", dir + "/fifo.png"};
-  for (const char* name :
-       {"huge_baseline.jpg", "huge_progressive.jpg", "claim_8192_baseline.jpg",
-        "claim_4096_progressive.jpg", "half_texture.jpg", "huge_text.png", "huge_claim.png",
-        "truncated_before_iend.png", "rle8_early_end.bmp", "rle4_early_end.bmp",
-        "progressive_no_dc.jpg"})
+  for (const char* name : {"huge_baseline.jpg", "huge_progressive.jpg", "claim_8192_baseline.jpg",
+                           "claim_4096_progressive.jpg", "half_texture.jpg", "huge_text.png",
+                           "huge_claim.png", "truncated_before_iend.png", "rle8_early_end.bmp",
+                           "rle4_early_end.bmp", "progressive_no_dc.jpg"})
     paths.push_back(std::string("TestData/resources/hostile/") + name);
 #ifndef _WIN32
   // Wine's decoder shows what the first half describes and fills the rest with grey; the

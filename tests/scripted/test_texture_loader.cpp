@@ -173,8 +173,9 @@ TEST_F(TextureLimitTest, ReadingFailuresGiveNullAndLeaveNothingOpen) {
   script::current().bitmaps[path] = script::patternBitmap(2, 2);
   CurrentContext context;
   ExposedApplication app;
-  for (const char* failing : {"CreateFileA", "GetFileType", "GetFileSizeEx", "GlobalAlloc",
-                              "GlobalLock", "CreateStreamOnHGlobal", "GdipCreateBitmapFromStream"}) {
+  for (const char* failing :
+       {"CreateFileA", "GetFileType", "GetFileSizeEx", "GlobalAlloc", "GlobalLock",
+        "CreateStreamOnHGlobal", "GdipCreateBitmapFromStream"}) {
     SCOPED_TRACE(failing);
     script::fail(failing, script::count(failing) + 1);
     EXPECT_EQ(app.loadTexture(path.c_str()), nullptr);
