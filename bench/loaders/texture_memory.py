@@ -3,7 +3,9 @@
 gigabytes or minutes: each file in place of the texture, the program started, and stopped once
 its window or its error box shows. Prints, per file, the seconds to that verdict, the peak
 resident size (the process's and its children's ru_maxrss, so under Wine the wine64 process
-that runs the program) and that peak above the base run's, in units of width x height x 4.
+that runs the program), that peak above the base run's, and the multiple: the peak above the
+base less the file's own size (the loader holds the file while it decodes), in units of
+width x height x 4.
 
     bench/loaders/texture_memory.py --bin build/linux/bin [--wine /usr/lib/wine/wine64]
                                     [--work build/bench-loaders]
@@ -75,6 +77,25 @@ def cases(work):
                    generated("rle8_moves.bmp",
                              lambda: make_hostile_images.rle_bmp(8192, 8192, 8, moves)),
                    (8192, 8192)))
+    # 100 MB of what once took the structure check a minute: the program's own texture with
+    # empty comment segments or fill bytes before its frame, and a small PNG with empty chunks.
+    with open(os.path.join(ROOT, "Content", *TEXTURE), "rb") as f:
+        tile = f.read()
+    listed.append(("tile after 25 M empty COM segments (100 MB)",
+                   generated("com_segments.jpg",
+                             lambda: tile[:2] + b"\xff\xfe\x00\x02" * (25 << 20) + tile[2:]),
+                   (512, 512)))
+    listed.append(("tile after 100 MB of fill bytes",
+                   generated("fill_bytes.jpg",
+                             lambda: tile[:2] + b"\xff" * (100 << 20) + b"\xfe\x00\x02" + tile[2:]),
+                   (512, 512)))
+    with open(os.path.join(ROOT, "tests", "resources", "data", "rows_3x2.png"), "rb") as f:
+        small = f.read()
+    listed.append(("3x2 PNG after 8.7 M empty chunks (100 MB)",
+                   generated("empty_chunks.png",
+                             lambda: small[:33] + b"\x00\x00\x00\x00prVt\x00\x00\x00\x00"
+                             * ((100 << 20) // 12) + small[33:]),
+                   (3, 2)))
     for name in sorted(os.listdir(HOSTILE)):
         if name.endswith((".jpg", ".png", ".bmp")):
             listed.append((name, os.path.join(HOSTILE, name), None))
@@ -142,20 +163,21 @@ def main():
     os.makedirs(args.work, exist_ok=True)
 
     base = None
-    print("%-48s %8s %-10s %10s %10s %8s" % ("file", "seconds", "verdict", "peak MiB",
-                                             "above base", "multiple"))
+    print("%-48s %8s %9s %-10s %10s %10s %8s" % ("file", "seconds", "file MiB", "verdict",
+                                                  "peak MiB", "above base", "multiple"))
     for name, path, size in cases(args.work):
         if base is not None and args.only and args.only not in name:
             continue
         seconds, verdict, peak = run_once(args, path, args.work)
         if base is None:
             base = peak
+        file_bytes = os.path.getsize(path or os.path.join(ROOT, "Content", *TEXTURE))
         multiple = ""
         if size and verdict == "drawn":
-            multiple = "%.2f" % ((peak - base) * 1024 / (size[0] * size[1] * 4))
-        print("%-48s %8.2f %-10s %10.1f %10.1f %8s" % (name[:48], seconds, verdict, peak / 1024,
-                                                       (peak - base) / 1024, multiple),
-              flush=True)
+            multiple = "%.2f" % (((peak - base) * 1024 - file_bytes) / (size[0] * size[1] * 4))
+        print("%-48s %8.2f %9.1f %-10s %10.1f %10.1f %8s"
+              % (name[:48], seconds, file_bytes / 2**20, verdict, peak / 1024,
+                 (peak - base) / 1024, multiple), flush=True)
 
 
 if __name__ == "__main__":
