@@ -28,6 +28,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 HOSTILE = os.path.join(ROOT, "tests", "resources", "data", "hostile")
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, HOSTILE)
 import make_hostile_images  # noqa: E402  (the fixtures' own makers)
 

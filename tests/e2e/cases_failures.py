@@ -72,6 +72,7 @@ def generated(name, make):
 
 
 def huge_ztxt_png():
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
     sys.path.insert(0, HOSTILE)
     import make_hostile_images
     return make_hostile_images.huge_text_png()
