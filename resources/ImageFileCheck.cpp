@@ -10,7 +10,7 @@
 namespace {
 
 // The best ratio deflate can reach: a 258-byte match in two bits. The Linux platform's decoder
-// (platform/x11) bounds its PNG data by the same figure.
+// (platform/x11/gdiplus_png.cpp) bounds a PNG by the same figure.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 enum class Verdict { Sound, Refused, Unknown };

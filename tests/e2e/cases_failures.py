@@ -129,6 +129,16 @@ def fifo_for_vertex_shader(content):
     os.mkfifo(path)
 
 
+# What glShaderSource can be given at most: its lengths are GLints.
+SHADER_CAP = 2**31 - 1
+
+
+def sparse_vertex_shader(content):
+    """A vertex shader one byte longer than the GL takes, holding no disk."""
+    with open(os.path.join(content, *VERTEX), "wb") as f:
+        f.truncate(SHADER_CAP + 1)
+
+
 def megabyte_error_line(content):
     """A vertex shader whose #error line is a megabyte long: the compile log, and with it the
     message, carries the whole line."""
@@ -268,6 +278,14 @@ class FailureCases(E2ECase):
 
     def test_fifo_for_vertex_shader(self):
         self.assert_vertex_shader_refused(fifo_for_vertex_shader)
+
+    def test_vertex_shader_larger_than_the_gl_takes(self):
+        texts = self.run_to_message_box(sparse_vertex_shader)
+        self.assert_message(
+            texts, "Error compiling GLSL vertex shader: '%s'\nThe file is larger than the GL "
+            "takes: more than %d bytes.\n" % (self.program.content_path(*VERTEX), SHADER_CAP),
+            exact=True)
+        self.assertLess(self.peak_kib, PEAK_LIMIT_KIB, "peak resident memory in KiB")
 
     def test_megabyte_error_line(self):
         self.assert_vertex_shader_refused(megabyte_error_line)
