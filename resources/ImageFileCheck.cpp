@@ -87,17 +87,21 @@ std::uint64_t jpegLeastDataBytes(const unsigned char* frame, std::size_t length,
 // the file's size when none does: FF 00 is a coded FF, FF D0 to FF D7 are restart markers, and
 // an FF may be followed by fill FFs.
 std::size_t endOfEntropyData(const Bytes& file, std::size_t offset) {
-  while (offset < file.size) {
-    const void* found = std::memchr(file.data + offset, 0xFF, file.size - offset);
-    if (found == nullptr) return file.size;
-    offset = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - file.data) + 1;
-    while (offset < file.size && file.data[offset] == 0xFF) ++offset;
-    if (offset >= file.size) return file.size;
-    const unsigned char next = file.data[offset];
+  const unsigned char* const data = file.data;
+  const std::size_t size = file.size;
+  while (offset < size) {
+    // A plain loop rather than memchr: coded data holds an FF every few hundred bytes, and in a
+    // hostile file every other byte, where a call per FF would cost more than the scan.
+    while (offset < size && data[offset] != 0xFF) ++offset;
+    if (offset >= size) return size;
+    ++offset;
+    while (offset < size && data[offset] == 0xFF) ++offset;
+    if (offset >= size) return size;
+    const unsigned char next = data[offset];
     if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7)) return offset - 1;
     ++offset;
   }
-  return file.size;
+  return size;
 }
 
 // Marks the components a scan header (after its length) names as having their DC coefficients,
