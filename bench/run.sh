@@ -54,7 +54,7 @@ orlumen_log "building the native program and the benchmarks in $linux_dir"
 {
   cmake --preset linux -B "$linux_dir" -DORLUMEN_BUILD_BENCH=ON &&
     cmake --build "$linux_dir" -j "$(nproc)" --target orlumen orlumen_peer bench_swap_shim \
-      bench_focus_window bench_texture bench_frames
+      bench_focus_window bench_texture bench_frames bench_loaders_check
 } >"$linux_dir.log" 2>&1 || {
   tail -n 30 "$linux_dir.log" >&2
   orlumen_die "the native build failed (log: $linux_dir.log)"
@@ -93,11 +93,27 @@ if ((wine)); then
   fi
   orlumen_wine_up
   args+=(--wine-bin "$windows_dir/bin" --wine "$ORLUMEN_WINE" --wine-display "$DISPLAY")
+  wine_display_used="$DISPLAY"
   export DISPLAY="$native_display"
 fi
 
 results="$(orlumen_build_dir bench-results)"
 mkdir -p "$results"
 python3 "$ORLUMEN_ROOT/bench/bench.py" "${args[@]}" --out "$results" "${bench_args[@]}"
+
+# The texture loader over 100 MB files, and the program's peak memory over hostile textures.
+{
+  echo "## bench_loaders_check (ms, best of 3)"
+  (cd "$linux_dir/bin" && ./bench_loaders_check "$(orlumen_build_dir bench-loaders)")
+  echo "## texture_memory.py, native"
+  python3 "$ORLUMEN_ROOT/bench/loaders/texture_memory.py" --bin "$linux_dir/bin" \
+    --work "$(orlumen_build_dir bench-loaders)"
+  if ((wine)); then
+    echo "## texture_memory.py, Windows build under Wine"
+    DISPLAY="$wine_display_used" python3 "$ORLUMEN_ROOT/bench/loaders/texture_memory.py" \
+      --bin "$windows_dir/bin" --wine "$ORLUMEN_WINE" --work "$(orlumen_build_dir bench-loaders)"
+  fi
+} | tee "$results/loaders.txt"
+
 ((publish)) && python3 "$ORLUMEN_ROOT/bench/publish.py" "$results"
 orlumen_log "results in $results"

@@ -1,50 +1,27 @@
-// Reading the headers of JPEG, PNG and BMP files, never their pixels, to refuse those whose
-// structure cannot hold what they claim. The system decoder (GDI+ on Windows) would otherwise
-// allocate, and on some such files crash, for the size the header names.
+// Reading the structure of JPEG, PNG and BMP files in memory, never decoding their pixels, to
+// refuse those whose data cannot describe what they claim. The system decoder (GDI+ on Windows,
+// Wine's under Wine) would otherwise allocate for the size the header names, and on some such
+// files crash. Each walk moves forward through the bytes only, so it is linear in the length.
 #include "resources/ImageFileCheck.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace {
 
-// The bounds the Linux platform's own decoder applies, kept the same so that both builds refuse
-// the same files: 256 MiB of 32-bit pixels, and the best ratio deflate can reach (a 258-byte
-// match in two bits).
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
+// The best ratio deflate can reach: a 258-byte match in two bits. The Linux platform's decoder
+// (platform/x11/gdiplus_png.cpp) bounds a PNG by the same figure.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 enum class Verdict { Sound, Refused, Unknown };
 
-class Reader {
- public:
-  // Every read is a few header bytes after a seek: a large buffer would only fill with pixel data
-  // that is skipped.
-  Reader(const std::string& path, std::uint64_t size) : m_size(size) {
-    m_file.rdbuf()->pubsetbuf(m_buffer, sizeof(m_buffer));
-    m_file.open(path, std::ios::binary);
+struct Bytes {
+  const unsigned char* data;
+  std::size_t size;
+  // True when length bytes at offset lie in the file.
+  bool holds(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= size && length <= size - offset;
   }
-
-  bool open() const { return m_file.is_open(); }
-  std::uint64_t size() const { return m_size; }
-
-  // Reads length bytes at offset; false where the file does not hold them all.
-  bool read(std::uint64_t offset, unsigned char* bytes, std::size_t length) {
-    if (offset > m_size || length > m_size - offset) return false;
-    m_file.clear();
-    m_file.seekg(static_cast<std::streamoff>(offset));
-    m_file.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(length));
-    return m_file.gcount() == static_cast<std::streamsize>(length);
-  }
-
- private:
-  char m_buffer[64];
-  std::ifstream m_file;
-  std::uint64_t m_size;
 };
 
 std::uint32_t bigEndian16(const unsigned char* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
@@ -64,6 +41,20 @@ bool isStartOfFrame(unsigned marker) {
   // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
+
+// Non-hierarchical DCT frames: baseline, extended and progressive, Huffman or arithmetic coded.
+// Their scans must bring every component's DC coefficients before any picture exists.
+bool isDctFrame(unsigned marker) {
+  return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
+}
+
+struct JpegFrame {
+  unsigned marker = 0;
+  unsigned components = 0;
+  unsigned char ids[255] = {};
+  bool dc[255] = {};  // a scan with spectral start 0 named the component
+  std::uint64_t leastData = 0;
+};
 
 // The fewest bytes of entropy-coded data that can describe a Huffman-coded DCT picture: every
 // 8 x 8 block of a sequential file takes at least a DC code and an end-of-block code, a bit
@@ -92,49 +83,118 @@ std::uint64_t jpegLeastDataBytes(const unsigned char* frame, std::size_t length,
   return progressive ? least / 8 : all * 2 / 8;
 }
 
-// Walks the marker segments up to the first scan, seeking over their bodies.
-Verdict checkJpeg(Reader& file) {
-  std::uint64_t offset = 2;
-  std::uint64_t leastData = 0;
-  for (;;) {
-    unsigned char byte = 0;
-    if (!file.read(offset, &byte, 1)) return Verdict::Refused;  // ends inside the header
-    if (byte != 0xFF) return Verdict::Unknown;                  // stray bytes: the decoder decides
-    unsigned char marker = 0xFF;
-    while (marker == 0xFF) {  // a marker may be preceded by any number of fill bytes
-      ++offset;
-      if (!file.read(offset, &marker, 1)) return Verdict::Refused;
-    }
+// The offset of the FF of the marker that ends the entropy-coded data starting at offset, or
+// the file's size when none does: FF 00 is a coded FF, FF D0 to FF D7 are restart markers, and
+// an FF may be followed by fill FFs.
+std::size_t endOfEntropyData(const Bytes& file, std::size_t offset) {
+  const unsigned char* const data = file.data;
+  const std::size_t size = file.size;
+  while (offset < size) {
+    // A plain loop rather than memchr: coded data holds an FF every few hundred bytes, and in a
+    // hostile file every other byte, where a call per FF would cost more than the scan.
+    while (offset < size && data[offset] != 0xFF) ++offset;
+    if (offset >= size) return size;
     ++offset;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
-    if (marker == 0xD8 || marker == 0xD9 || marker == 0x00) return Verdict::Unknown;
+    while (offset < size && data[offset] == 0xFF) ++offset;
+    if (offset >= size) return size;
+    const unsigned char next = data[offset];
+    if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7)) return offset - 1;
+    ++offset;
+  }
+  return size;
+}
 
-    unsigned char lengthBytes[2];
-    if (!file.read(offset, lengthBytes, 2)) return Verdict::Refused;
-    const std::uint32_t length = bigEndian16(lengthBytes);
-    if (length < 2 || length > file.size() - offset) return Verdict::Refused;
+// Marks the components a scan header (after its length) names as having their DC coefficients,
+// when its spectral selection starts at 0.
+void noteScan(JpegFrame& frame, const unsigned char* scan, std::size_t body) {
+  if (body < 1) return;
+  const unsigned count = scan[0];
+  if (body < 1 + 2 * std::size_t{count} + 3) return;
+  const unsigned spectralStart = scan[1 + 2 * count];
+  if (spectralStart != 0) return;
+  for (unsigned s = 0; s < count; ++s)
+    for (unsigned c = 0; c < frame.components; ++c)
+      if (frame.ids[c] == scan[1 + 2 * s]) frame.dc[c] = true;
+}
+
+// Walks the marker segments up to the first scan, then the scans and what lies between them up
+// to the end of the image, skipping entropy-coded data in one pass.
+Verdict checkJpeg(const Bytes& file, std::uint32_t maxDimension) {
+  std::size_t offset = 2;
+  JpegFrame frame;
+  bool inScans = false;
+  for (;;) {
+    if (offset >= file.size) {
+      if (!inScans) return Verdict::Refused;  // ends inside the header
+      break;
+    }
+    if (file.data[offset] != 0xFF) {
+      if (!inScans) return Verdict::Unknown;  // stray bytes: the decoder decides
+      offset = endOfEntropyData(file, offset);
+      continue;
+    }
+    // A marker may be preceded by any number of fill bytes.
+    while (offset < file.size && file.data[offset] == 0xFF) ++offset;
+    if (offset >= file.size) {
+      if (!inScans) return Verdict::Refused;
+      break;
+    }
+    const unsigned marker = file.data[offset++];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
+    if (marker == 0xD9) {
+      if (!inScans) return Verdict::Unknown;
+      break;  // the end of the image
+    }
+    if (marker == 0xD8 || marker == 0x00) {
+      if (!inScans) return Verdict::Unknown;
+      offset = endOfEntropyData(file, offset);
+      continue;
+    }
+
+    if (!file.holds(offset, 2)) {
+      if (!inScans) return Verdict::Refused;
+      break;
+    }
+    const std::uint32_t length = bigEndian16(file.data + offset);
+    if (length < 2 || !file.holds(offset, length)) {
+      if (!inScans) return Verdict::Refused;
+      break;  // what came before may still show a picture
+    }
+    const unsigned char* body = file.data + offset + 2;
+    const std::size_t bodyLength = length - 2;
 
     if (isStartOfFrame(marker)) {
-      unsigned char frame[6 + 3 * 255];
-      const std::size_t body = length - 2;
-      if (body < 6 || body > sizeof(frame)) return Verdict::Unknown;
-      if (!file.read(offset + 2, frame, body)) return Verdict::Refused;
-      const std::uint64_t height = bigEndian16(frame + 1), width = bigEndian16(frame + 3);
-      if (width * height > kMaxPixels) return Verdict::Refused;
+      if (inScans || frame.marker != 0) return Verdict::Unknown;  // a second frame: hierarchical
+      if (bodyLength < 6) return Verdict::Unknown;
+      const std::uint32_t height = bigEndian16(body + 1), width = bigEndian16(body + 3);
+      if (width > maxDimension || height > maxDimension) return Verdict::Refused;
+      frame.marker = marker;
+      frame.components = std::min<std::size_t>(body[5], (bodyLength - 6) / 3);
+      for (unsigned c = 0; c < frame.components; ++c) frame.ids[c] = body[6 + 3 * c];
       // Arithmetic coding can describe a large flat picture in a few bytes, and lossless and
       // hierarchical files are coded otherwise: only the usual Huffman DCT files have a bound.
       if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
-        leastData = jpegLeastDataBytes(frame, body, marker == 0xC2);
+        frame.leastData = jpegLeastDataBytes(body, bodyLength, marker == 0xC2);
     }
     offset += length;
     if (marker == 0xDA) {
       // What follows the first scan's header is at most the scans' data.
-      return leastData > file.size() - offset ? Verdict::Refused : Verdict::Sound;
+      if (!inScans && frame.leastData > file.size - offset) return Verdict::Refused;
+      inScans = true;
+      noteScan(frame, body, bodyLength);
+      offset = endOfEntropyData(file, offset);
     }
   }
+  if (isDctFrame(frame.marker)) {
+    for (unsigned c = 0; c < frame.components; ++c)
+      if (!frame.dc[c]) return Verdict::Refused;
+  }
+  return Verdict::Sound;
 }
 
 // --- PNG -----------------------------------------------------------------------------------------
+
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 // Samples a pixel holds before any expansion, by colour type; 0 for a type PNG does not define.
 unsigned pngChannels(unsigned colourType) {
@@ -154,50 +214,96 @@ unsigned pngChannels(unsigned colourType) {
   }
 }
 
-// Walks every chunk (length, type, data, CRC) up to IEND, seeking over their data.
-Verdict checkPng(Reader& file) {
+// The fewest bytes the image data inflates to: a filter byte and the packed samples per row,
+// or for an interlaced picture at least the samples themselves.
+std::uint64_t pngLeastInflatedBytes(const unsigned char* ihdr) {
+  const std::uint64_t width = bigEndian32(ihdr), height = bigEndian32(ihdr + 4);
+  const std::uint64_t bits = std::uint64_t{ihdr[8]} * pngChannels(ihdr[9]);
+  if (ihdr[12] != 0) return width * height * bits / 8;
+  return height * (1 + (width * bits + 7) / 8);
+}
+
+// Walks every chunk (length, type, data, CRC) up to IEND.
+Verdict checkPng(const Bytes& file, std::uint32_t maxDimension) {
   std::uint64_t offset = 8;
+  std::uint64_t imageData = 0;
+  std::uint64_t leastInflated = 0;
   bool first = true;
   for (;;) {
-    unsigned char header[8];
-    if (!file.read(offset, header, 8)) return Verdict::Refused;  // ends before IEND
+    if (!file.holds(offset, 8)) return Verdict::Refused;  // ends before IEND
+    const unsigned char* header = file.data + offset;
     const std::uint64_t length = bigEndian32(header);
     // Chunks are limited to 2^31 - 1 bytes; the data and its CRC must lie in the file.
-    if (length > 0x7FFFFFFF || length + 12 > file.size() - offset) return Verdict::Refused;
-
+    if (length > 0x7FFFFFFF || !file.holds(offset, length + 12)) return Verdict::Refused;
     if (first) {
       if (std::memcmp(header + 4, "IHDR", 4) != 0 || length != 13) return Verdict::Unknown;
-      unsigned char ihdr[13];
-      if (!file.read(offset + 8, ihdr, 13)) return Verdict::Refused;
-      const std::uint64_t width = bigEndian32(ihdr), height = bigEndian32(ihdr + 4);
-      if (width * height > kMaxPixels) return Verdict::Refused;
-      // A file shorter than its inflated pixels / 1032 cannot hold them.
-      const std::uint64_t bits = std::uint64_t{ihdr[8]} * pngChannels(ihdr[9]);
-      if (width * height * bits / 8 / kMaxDeflateRatio > file.size()) return Verdict::Refused;
+      const unsigned char* ihdr = header + 8;
+      if (bigEndian32(ihdr) > maxDimension || bigEndian32(ihdr + 4) > maxDimension)
+        return Verdict::Refused;
+      leastInflated = pngLeastInflatedBytes(ihdr);
       first = false;
+    } else if (std::memcmp(header + 4, "IDAT", 4) == 0) {
+      imageData += length;
     }
     offset += length + 12;
-    if (std::memcmp(header + 4, "IEND", 4) == 0) return Verdict::Sound;
+    if (std::memcmp(header + 4, "IEND", 4) == 0) break;
   }
+  // Only the image data describes pixels; other chunks, however long, do not count.
+  return leastInflated > imageData * kMaxDeflateRatio ? Verdict::Refused : Verdict::Sound;
+}
+
+bool isNeededPngChunk(const unsigned char* type) {
+  // A capital first letter marks a critical chunk (IHDR, PLTE, IDAT, IEND).
+  if (type[0] >= 'A' && type[0] <= 'Z') return true;
+  static const char kKept[][5] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+  for (const char* kept : kKept)
+    if (std::memcmp(type, kept, 4) == 0) return true;
+  return false;
 }
 
 // --- BMP -----------------------------------------------------------------------------------------
 
-Verdict checkBmp(Reader& file) {
-  unsigned char header[14 + 40];
-  if (!file.read(0, header, 18)) return Verdict::Refused;
-  const std::uint64_t dataOffset = littleEndian32(header + 10);
-  const std::uint32_t infoSize = littleEndian32(header + 14);
-  const unsigned char* info = header + 14;
+// Walks run-length coded rows: true when the data reaches the last row before it ends or ends
+// the bitmap. bitsPerPixel is 8 (BI_RLE8) or 4 (BI_RLE4).
+bool rleReachesLastRow(const Bytes& file, std::uint64_t offset, std::uint64_t height,
+                       unsigned bitsPerPixel) {
+  std::uint64_t row = 0;  // rows ended so far
+  while (row + 1 < height) {
+    if (!file.holds(offset, 2)) return false;
+    const unsigned count = file.data[offset], code = file.data[offset + 1];
+    offset += 2;
+    if (count != 0) continue;  // a run of count pixels of one value (or two, alternating)
+    if (code == 0) {
+      ++row;  // end of line
+    } else if (code == 1) {
+      return false;  // end of bitmap
+    } else if (code == 2) {
+      if (!file.holds(offset, 2)) return false;
+      row += file.data[offset + 1];  // a move right and up
+      offset += 2;
+    } else {
+      // code literal pixels, padded to a 16-bit boundary.
+      const std::uint64_t bytes = (std::uint64_t{code} * bitsPerPixel + 7) / 8;
+      offset += (bytes + 1) & ~std::uint64_t{1};
+    }
+  }
+  return true;
+}
+
+Verdict checkBmp(const Bytes& file, std::uint32_t maxDimension) {
+  if (!file.holds(0, 18)) return Verdict::Refused;
+  const std::uint64_t dataOffset = littleEndian32(file.data + 10);
+  const std::uint32_t infoSize = littleEndian32(file.data + 14);
+  const unsigned char* info = file.data + 14;
   std::uint64_t width, height;
   std::uint32_t bitCount, compression = 0;
   if (infoSize == 12) {
-    if (!file.read(18, header + 18, 8)) return Verdict::Refused;
+    if (!file.holds(0, 26)) return Verdict::Refused;
     width = littleEndian16(info + 4);
     height = littleEndian16(info + 6);
     bitCount = littleEndian16(info + 10);
   } else if (infoSize >= 40) {
-    if (!file.read(18, header + 18, 36)) return Verdict::Refused;
+    if (!file.holds(0, 54)) return Verdict::Refused;
     const std::int64_t signedWidth = static_cast<std::int32_t>(littleEndian32(info + 4));
     const std::int64_t signedHeight = static_cast<std::int32_t>(littleEndian32(info + 8));
     if (signedWidth <= 0 || signedHeight == 0) return Verdict::Unknown;
@@ -208,39 +314,55 @@ Verdict checkBmp(Reader& file) {
   } else {
     return Verdict::Unknown;
   }
-  if (width * height > kMaxPixels) return Verdict::Refused;
+  if (width > maxDimension || height > maxDimension) return Verdict::Refused;
+  if (dataOffset > file.size) return Verdict::Refused;
 
+  if ((compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4))
+    return rleReachesLastRow(file, dataOffset, height, bitCount) ? Verdict::Sound
+                                                                 : Verdict::Refused;
   // Uncompressed rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS) are padded to 4 bytes and must
   // all lie between the data offset and the end of the file.
   const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
   if (!uncompressed || bitCount == 0 || bitCount > 32) return Verdict::Unknown;
   const std::uint64_t stride = (width * bitCount + 31) / 32 * 4;
-  if (dataOffset > file.size() || stride * height > file.size() - dataOffset)
-    return Verdict::Refused;
-  return Verdict::Sound;
+  return stride * height > file.size - dataOffset ? Verdict::Refused : Verdict::Sound;
+}
+
+bool isPng(const Bytes& file) {
+  return file.holds(0, 8) && std::memcmp(file.data, kPngSignature, 8) == 0;
 }
 
 }  // namespace
 
-bool imageFileMayHoldItsPicture(const std::string& path) {
-  // A FIFO or device would block or act on being opened, and a directory has no content.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return false;
-
-  Reader file(path, size);
-  if (!file.open()) return true;  // the decoder meets the same failure and reports it
-  unsigned char signature[8] = {};
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+bool imageMayHoldItsPicture(const unsigned char* bytes, std::size_t size,
+                            std::uint32_t maxDimension) {
+  const Bytes file{bytes, size};
   Verdict verdict = Verdict::Unknown;
-  if (file.read(0, signature, 3) && signature[0] == 0xFF && signature[1] == 0xD8 &&
-      signature[2] == 0xFF) {
-    verdict = checkJpeg(file);
-  } else if (file.read(0, signature, 8) && std::memcmp(signature, kPng, 8) == 0) {
-    verdict = checkPng(file);
-  } else if (file.read(0, signature, 2) && signature[0] == 'B' && signature[1] == 'M') {
-    verdict = checkBmp(file);
+  if (file.holds(0, 3) && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    verdict = checkJpeg(file, maxDimension);
+  } else if (isPng(file)) {
+    verdict = checkPng(file, maxDimension);
+  } else if (file.holds(0, 2) && bytes[0] == 'B' && bytes[1] == 'M') {
+    verdict = checkBmp(file, maxDimension);
   }
   return verdict != Verdict::Refused;
+}
+
+std::size_t withoutUnneededChunks(unsigned char* bytes, std::size_t size) {
+  const Bytes file{bytes, size};
+  if (!isPng(file)) return size;
+  std::size_t read = 8, write = 8;
+  while (file.holds(read, 12)) {
+    const std::size_t length = bigEndian32(bytes + read);
+    if (!file.holds(read, std::uint64_t{length} + 12)) break;
+    const std::size_t chunk = length + 12;
+    const bool end = std::memcmp(bytes + read + 4, "IEND", 4) == 0;
+    if (isNeededPngChunk(bytes + read + 4)) {
+      if (write != read) std::memmove(bytes + write, bytes + read, chunk);
+      write += chunk;
+    }
+    read += chunk;
+    if (end) break;
+  }
+  return write;
 }

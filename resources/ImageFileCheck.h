@@ -1,10 +1,22 @@
-// A look at an image file's structure before a decoder is given it.
+// A look at an image file's bytes, already in memory, before a decoder is given them.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 
-// False when the file at path cannot hold the picture it claims, so that no decoder should be
-// handed it: not a regular file; a JPEG or PNG whose segments run past its end; a JPEG, PNG or
-// BMP that claims more than 2^26 pixels, or more than its length can encode. Only headers and
-// segment lengths are read. What it does not recognise is left to the decoder (true).
-bool imageFileMayHoldItsPicture(const std::string& path);
+// False when the bytes cannot describe the picture they claim, or claim one wider or taller
+// than maxDimension (the GL's largest texture), so that no decoder should be handed them: a
+// JPEG or PNG whose segments run past the end; a JPEG, PNG or BMP that claims more pixels than
+// its data can encode at the format's best ratio; a run-length BMP whose data ends before its
+// last row; a JPEG whose scans leave a component without its DC coefficients. Every byte is
+// looked at at most a few times, so the time follows the length. What it does not recognise is
+// left to the decoder (true).
+bool imageMayHoldItsPicture(const unsigned char* bytes, std::size_t size,
+                            std::uint32_t maxDimension);
+
+// For a PNG that imageMayHoldItsPicture accepted: moves the chunks a decoder needs to show the
+// picture (the critical ones and the small fixed-size ancillary ones that change its pixels)
+// to the front, in place and in order, and returns their length. Text, profile and unknown
+// chunks are dropped: a decoder may inflate or keep them, whatever their size, and none of them
+// changes a pixel. Any other file keeps its size.
+std::size_t withoutUnneededChunks(unsigned char* bytes, std::size_t size);

@@ -3,44 +3,60 @@
 #include "resources/ShaderLoader.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "app/GL3Application.h"
+#include "resources/OpenedFile.h"
+
+ShaderFileRead readShaderFile(const char* path, std::uint64_t maxBytes, std::string& source) {
+  source.clear();
+  OpenedFile file(path);
+  if (!file.usable()) return ShaderFileRead::Unreadable;
+  // Refused by its size alone: nothing of it is read.
+  if (file.size() > maxBytes) return ShaderFileRead::TooLarge;
+  source.resize(static_cast<std::size_t>(file.size()));
+  source.resize(file.read(&source[0], source.size()));
+  return ShaderFileRead::Read;
+}
 
 namespace {
 
-// Far beyond any real shader; a file that size is not one, and reading on would only hold the
-// memory of whatever it is.
-constexpr std::size_t kMaxShaderSize = 4u << 20;
-
-// The file's bytes, or nothing when it is not a regular file (a directory, a FIFO or a device
-// would fail, block or never end) or is larger than any shader. The length the stream reports
-// is not trusted: it is what a seek says, which for some files is not what can be read.
-std::string readShaderSource(const char* path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return {};
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) return {};
+// The shader object for the file, with its source set; or 0, with why in refusal, when the
+// file is larger than the GL takes.
+GLuint createShader(const char* path, GLenum type, std::string& refusal) {
   std::string source;
-  char chunk[64 * 1024];
-  while (file.read(chunk, sizeof(chunk)), file.gcount() > 0) {
-    source.append(chunk, static_cast<std::size_t>(file.gcount()));
-    if (source.size() > kMaxShaderSize) return {};
+  if (readShaderFile(path, kMaxShaderFileBytes, source) == ShaderFileRead::TooLarge) {
+    refusal = "The file is larger than the GL takes: more than " +
+              std::to_string(kMaxShaderFileBytes) + " bytes.";
+    return 0;
   }
-  return source;
+  const GLuint shader = glCreateShader(type);
+  const GLchar* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  return shader;
+}
+
+// The message for a shader that did not compile, or that the GL could not be given at all.
+std::string compileFailure(const char* stage, const char* path, const std::string& refusal,
+                           const std::string& log) {
+  std::ostringstream message;
+  message << "Error compiling GLSL " << stage << " shader: '" << path << "'\n";
+  if (!refusal.empty()) {
+    message << refusal << "\n";
+  } else {
+    message << "\n"
+            << "Shader info log:\n"
+            << log;
+  }
+  return message.str();
 }
 
 }  // namespace
 
 GLuint createShaderFromFile(const char* path, GLenum type) {
-  const std::string source = readShaderSource(path);
-  const GLuint shader = glCreateShader(type);
-  const GLchar* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  return shader;
+  std::string refusal;
+  return createShader(path, type, refusal);
 }
 
 namespace {
@@ -71,34 +87,33 @@ GLuint GL3Application::loadShaderProgram(const char* vertexShaderPath,
                                          const char* fragmentShaderPath) {
   GLint status = 0;
 
-  const GLuint vertexShader = createShaderFromFile(vertexShaderPath, GL_VERTEX_SHADER);
-  glCompileShader(vertexShader);
-  glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+  // A file the GL cannot take is refused before any shader object exists: refusal says why.
+  std::string refusal;
+  const GLuint vertexShader = createShader(vertexShaderPath, GL_VERTEX_SHADER, refusal);
+  if (refusal.empty()) {
+    glCompileShader(vertexShader);
+    glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+  }
   if (status == 0) {
-    m_compileLog = getShaderInfoLog(vertexShader);
-    glDeleteShader(vertexShader);
-    std::ostringstream message;
-    message << "Error compiling GLSL vertex shader: '" << vertexShaderPath << "'\n"
-            << "\n"
-            << "Shader info log:\n"
-            << m_compileLog;
-    m_compileLog = message.str();
+    if (refusal.empty()) {
+      m_compileLog = getShaderInfoLog(vertexShader);
+      glDeleteShader(vertexShader);
+    }
+    m_compileLog = compileFailure("vertex", vertexShaderPath, refusal, m_compileLog);
     return 0;
   }
 
-  const GLuint fragmentShader = createShaderFromFile(fragmentShaderPath, GL_FRAGMENT_SHADER);
-  glCompileShader(fragmentShader);
-  glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+  const GLuint fragmentShader = createShader(fragmentShaderPath, GL_FRAGMENT_SHADER, refusal);
+  status = 0;
+  if (refusal.empty()) {
+    glCompileShader(fragmentShader);
+    glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+  }
   if (status == 0) {
-    m_compileLog = getShaderInfoLog(fragmentShader);
+    if (refusal.empty()) m_compileLog = getShaderInfoLog(fragmentShader);
     glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
-    std::ostringstream message;
-    message << "Error compiling GLSL fragment shader: '" << fragmentShaderPath << "'\n"
-            << "\n"
-            << "Shader info log:\n"
-            << m_compileLog;
-    m_compileLog = message.str();
+    if (refusal.empty()) glDeleteShader(fragmentShader);
+    m_compileLog = compileFailure("fragment", fragmentShaderPath, refusal, m_compileLog);
     return 0;
   }
 

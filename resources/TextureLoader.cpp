@@ -1,7 +1,9 @@
 // Decoding an image file through GDI+ into a mipmapped OpenGL 2D texture owned by m_textures.
+// The file is read once into memory, checked there, and decoded from a stream over those bytes.
 #include "resources/TextureLoader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "gl/GLFunctions.h"
 #include "platform/gdiplus.h"
 #include "resources/ImageFileCheck.h"
+#include "resources/OpenedFile.h"
 #include "resources/Texture2D.h"
 
 int anisotropyDegree(int requested, int maximum) {
@@ -20,20 +23,84 @@ int anisotropyDegree(int requested, int maximum) {
   return 0;
 }
 
-Texture2D* GL3Application::loadTexture(const char* path) {
-  // The system's decoder trusts a header's claimed size, whatever the file's length.
-  if (!imageFileMayHoldItsPicture(path)) return nullptr;
+namespace {
 
-  // Byte for byte, no code page: the paths this program uses are plain ASCII.
-  const std::string narrowPath(path);
-  std::basic_string<WCHAR> widePath;
-  widePath.reserve(narrowPath.size());
-  for (const char c : narrowPath)
-    widePath.push_back(static_cast<WCHAR>(static_cast<unsigned char>(c)));
+// A movable memory block holding a file's bytes; freed here unless handed to a stream.
+class FileMemory {
+ public:
+  ~FileMemory() {
+    if (m_memory) GlobalFree(m_memory);
+  }
+  // Reads the file whole: its size when opened bounds the block, and a file that shrank since
+  // leaves zeros at the end.
+  bool read(OpenedFile& file) {
+    if (file.size() > SIZE_MAX) return false;
+    m_size = static_cast<std::size_t>(file.size());
+    m_memory = GlobalAlloc(GMEM_MOVEABLE, m_size);
+    if (!m_memory) return false;
+    unsigned char* bytes = static_cast<unsigned char*>(GlobalLock(m_memory));
+    if (!bytes) return false;
+    const std::size_t got = file.read(bytes, m_size);
+    std::memset(bytes + got, 0, m_size - got);
+    GlobalUnlock(m_memory);
+    return true;
+  }
+  HGLOBAL handle() const { return m_memory; }
+  std::size_t size() const { return m_size; }
+  HGLOBAL release() {
+    HGLOBAL memory = m_memory;
+    m_memory = nullptr;
+    return memory;
+  }
+
+ private:
+  HGLOBAL m_memory = nullptr;
+  std::size_t m_size = 0;
+};
+
+// The file's bytes in a block a stream can be made on, or null when the file cannot be read or
+// its bytes cannot describe a texture of at most maxDimension pixels a side.
+HGLOBAL readCheckedImage(const char* path, std::uint32_t maxDimension) {
+  OpenedFile file(path);
+  if (!file.usable()) return nullptr;
+  FileMemory memory;
+  if (!memory.read(file)) return nullptr;
+  unsigned char* bytes = static_cast<unsigned char*>(GlobalLock(memory.handle()));
+  if (!bytes) return nullptr;
+  bool sound = imageMayHoldItsPicture(bytes, memory.size(), maxDimension);
+  if (sound) {
+    // What the decoder is not given it cannot inflate. The stream spans the whole block, so
+    // what the chunks no longer fill is cleared: a decoder stops at the end chunk anyway.
+    const std::size_t kept = withoutUnneededChunks(bytes, memory.size());
+    std::memset(bytes + kept, 0, memory.size() - kept);
+  }
+  GlobalUnlock(memory.handle());
+  return sound ? memory.release() : nullptr;
+}
+
+}  // namespace
+
+Texture2D* GL3Application::loadTexture(const char* path) {
+  // The largest texture the current context takes; a larger picture is never decoded.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  const std::uint32_t maxDimension = maxSize > 0 ? static_cast<std::uint32_t>(maxSize) : 0;
+
+  // The file is opened once, checked as what was opened, and decoded from the very bytes that
+  // were checked: the system's decoder trusts a header's claimed size, whatever the data holds.
+  HGLOBAL memory = readCheckedImage(path, maxDimension);
+  if (!memory) return nullptr;
+  IStream* opened = nullptr;
+  if (CreateStreamOnHGlobal(memory, TRUE, &opened) != S_OK || !opened) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  const std::shared_ptr<IStream> stream(opened, [](IStream* s) { s->Release(); });
 
   GpBitmap* decoded = nullptr;
-  GdipCreateBitmapFromFile(widePath.c_str(), &decoded);
+  GdipCreateBitmapFromStream(stream.get(), &decoded);
   if (decoded == nullptr) return nullptr;
+  // Declared after the stream, so disposed of before it: the bitmap reads from the stream.
   const std::shared_ptr<GpBitmap> bitmap(decoded, [](GpBitmap* b) { GdipDisposeImage(b); });
 
   // GDI+ hands out the top row first; OpenGL wants the bottom row first.
@@ -43,6 +110,8 @@ Texture2D* GL3Application::loadTexture(const char* path) {
   UINT height = 0;
   GdipGetImageWidth(bitmap.get(), &width);
   GdipGetImageHeight(bitmap.get(), &height);
+  // A format the check does not read still cannot make a texture larger than the GL takes.
+  if (width > maxDimension || height > maxDimension) return nullptr;
 
   std::shared_ptr<Texture2D> texture = std::make_shared<Texture2D>();
   texture->width = static_cast<int>(width);

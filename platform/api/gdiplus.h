@@ -1,7 +1,25 @@
-// GDI+ flat API: start-up, shutdown and the bitmap operations the texture loader uses.
+// GDI+ flat API: start-up, shutdown and the bitmap operations the texture loader uses; and the
+// memory stream (ole32) it decodes from.
 #pragma once
 
+#include "kernel32.h"
 #include "win32_types.h"
+
+typedef LONG HRESULT;
+#define S_OK ((HRESULT)0)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000EL)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+
+// A COM stream, as far as its users here go: they hold a reference and give it back. The
+// streams are CreateStreamOnHGlobal's; each goes when its last reference does.
+struct IStream {
+  virtual ULONG WINAPI AddRef() = 0;
+  virtual ULONG WINAPI Release() = 0;
+
+ protected:
+  ~IStream() = default;
+};
+typedef IStream* LPSTREAM;
 
 typedef enum GpStatusValue {
   Ok = 0,
@@ -72,6 +90,8 @@ GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* inpu
 VOID WINAPI GdiplusShutdown(ULONG_PTR token);
 
 GpStatus WINAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap);
+// The stream must stay open while the bitmap exists.
+GpStatus WINAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type);
 GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width);
 GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height);
@@ -79,5 +99,9 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT fl
                                    PixelFormat format, BitmapData* lockedData);
 GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData);
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
+
+// A stream over the block's bytes (all GlobalSize of them); deleteOnRelease: the stream's last
+// release frees the block.
+HRESULT WINAPI CreateStreamOnHGlobal(HGLOBAL memory, BOOL deleteOnRelease, LPSTREAM* stream);
 
 }  // extern "C"

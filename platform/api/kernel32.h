@@ -1,11 +1,15 @@
-// kernel32: module handle, performance counter, OS version; and the C run time's parsed command
-// line, which the process start-up code fills before WinMain runs.
+// kernel32: module handle, performance counter, OS version, reading files, movable memory blocks;
+// and the C run time's parsed command line, which the process start-up code fills before WinMain
+// runs.
 #pragma once
 
 #include "win32_types.h"
 
 // GetLastError codes
 #define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_INVALID_PARAMETER 87
@@ -19,6 +23,26 @@
 #define ERROR_INVALID_INDEX 1413
 #define ERROR_NOT_ENOUGH_QUOTA 1816
 
+// Files: the reading the resource loaders do.
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define GENERIC_READ 0x80000000u
+#define FILE_SHARE_READ 0x00000001u
+#define OPEN_EXISTING 3
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+
+typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
+
+// Movable memory blocks, the backing of a memory stream (CreateStreamOnHGlobal).
+typedef ULONG_PTR SIZE_T;
+typedef HANDLE HGLOBAL;
+#define GMEM_FIXED 0x0000u
+#define GMEM_MOVEABLE 0x0002u
+
 extern "C" {
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
@@ -28,6 +52,23 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInfo);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD errorCode);
 void WINAPI Sleep(DWORD milliseconds);
+
+// Opening never blocks, whatever the path names (a FIFO, a device); the handle's type says what
+// was opened.
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
+                          DWORD flagsAndAttributes, HANDLE templateFile);
+DWORD WINAPI GetFileType(HANDLE file);
+BOOL WINAPI GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
+                     LPOVERLAPPED overlapped);
+BOOL WINAPI CloseHandle(HANDLE object);
+
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID WINAPI GlobalLock(HGLOBAL memory);
+BOOL WINAPI GlobalUnlock(HGLOBAL memory);
+SIZE_T WINAPI GlobalSize(HGLOBAL memory);
+HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
 
 extern int __argc;
 extern char** __argv;

@@ -48,8 +48,8 @@ struct ChooseAnswer {
   int format;
 };
 
-// A decoded image for GdipCreateBitmapFromFile. Rows are stored top row first, stride bytes
-// apart, 4 bytes per pixel (blue, green, red, alpha).
+// A decoded image for GdipCreateBitmapFromFile and GdipCreateBitmapFromStream. Rows are stored top
+// row first, stride bytes apart, 4 bytes per pixel (blue, green, red, alpha).
 struct Bitmap {
   int width = 0;
   int height = 0;
@@ -103,7 +103,8 @@ struct Script {
   std::set<std::string> missingEntryPoints;  // gl* names wglGetProcAddress does not find
   // What wglCreateContextAttribsARB can create (major, minor); others give null.
   std::vector<std::pair<int, int>> contextVersions = {{3, 2}, {3, 1}, {3, 0}};
-  int maxAnisotropy = 16;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, when the extension is listed
+  int maxAnisotropy = 16;      // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, when the extension is listed
+  int maxTextureSize = 16384;  // GL_MAX_TEXTURE_SIZE
   std::vector<DriverFormat> pixelFormats = {DriverFormat(), msaaFormat(4)};
   int choosePixelFormatResult = 1;         // ChoosePixelFormat's answer
   std::deque<ChooseAnswer> chooseAnswers;  // consumed one per wglChoosePixelFormatARB call
@@ -131,7 +132,9 @@ struct Script {
                                                               {"Material1.specular", 11},
                                                               {"Material1.shininess", 12}};
 
-  // GDI+: images by path ('\\' and '/' are the same separator); others are not found.
+  // GDI+: images by path ('\\' and '/' are the same separator); others are not found. A
+  // stream (GdipCreateBitmapFromStream) decodes to the image of the file CreateFileA opened
+  // last, which must exist: the files are real, read through the system.
   std::map<std::string, Bitmap> bitmaps;
   std::optional<Bitmap> anyBitmap;  // the image of every path not in bitmaps (nullopt: not found)
   GpStatus gdiplusStartupStatus = Ok;
@@ -268,8 +271,9 @@ std::vector<GLObject> liveObjects();
 // The source the driver got for a shader (empty when none).
 std::string shaderSource(GLuint shader);
 // Everything still held: live windows, registered classes, DCs of live windows not released,
-// contexts not deleted, the current context, GL objects not deleted, bitmaps not disposed and a
-// GDI+ that was not shut down. One line each, e.g. "window w1 (GL3ApplicationWindowClass)".
+// contexts not deleted, the current context, GL objects not deleted, bitmaps not disposed, a
+// GDI+ that was not shut down, files not closed, memory blocks not freed and streams not
+// released. One line each, e.g. "window w1 (GL3ApplicationWindowClass)".
 std::vector<std::string> held();
 // GL calls made while no context was current.
 int glCallsWithoutContext();

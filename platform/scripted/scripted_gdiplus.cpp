@@ -1,4 +1,5 @@
-// GDI+ (flat API): start-up and shutdown, and bitmaps "decoded" from the script's images.
+// GDI+ (flat API): start-up and shutdown, and bitmaps "decoded" from the script's images, for a
+// file by its path and for a stream by the path of the file opened last.
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +27,33 @@ std::string pathKey(const WCHAR* filename) {
   return key;
 }
 
+// The script's image for the key (or the one for any file), as a new bitmap.
+GpStatus decodeScripted(CallScope& call, const std::string& key, GpBitmap** bitmap) {
+  *bitmap = nullptr;
+  State& s = state();
+  if (!s.gdiplusRunning) return GdiplusNotInitialized;
+  if (call.fails()) return GenericError;
+  auto image = s.script.bitmaps.find(key);
+  const Bitmap* found = image != s.script.bitmaps.end() ? &image->second
+                        : s.script.anyBitmap            ? &*s.script.anyBitmap
+                                                        : nullptr;
+  if (!found) {
+    call.result("not found");
+    return Win32Error;
+  }
+  if (found->openStatus != Ok) {
+    call.result("unreadable");
+    return found->openStatus;
+  }
+  std::unique_ptr<ScriptedBitmap> decoded(new ScriptedBitmap());
+  decoded->image = *found;
+  ScriptedBitmap* handle = decoded.get();
+  s.bitmaps[handle] = std::move(decoded);
+  *bitmap = handle;
+  call.result("%dx%d", found->width, found->height);
+  return Ok;
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,29 +79,14 @@ GpStatus WINAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitma
   const std::string key = pathKey(filename);
   CallScope call("GdipCreateBitmapFromFile", "%s", key.c_str());
   if (!bitmap || !filename) return InvalidParameter;
-  *bitmap = nullptr;
-  State& s = state();
-  if (!s.gdiplusRunning) return GdiplusNotInitialized;
-  if (call.fails()) return GenericError;
-  auto image = s.script.bitmaps.find(key);
-  const Bitmap* found = image != s.script.bitmaps.end() ? &image->second
-                        : s.script.anyBitmap            ? &*s.script.anyBitmap
-                                                        : nullptr;
-  if (!found) {
-    call.result("not found");
-    return Win32Error;
-  }
-  if (found->openStatus != Ok) {
-    call.result("unreadable");
-    return found->openStatus;
-  }
-  std::unique_ptr<ScriptedBitmap> decoded(new ScriptedBitmap());
-  decoded->image = *found;
-  ScriptedBitmap* handle = decoded.get();
-  s.bitmaps[handle] = std::move(decoded);
-  *bitmap = handle;
-  call.result("%dx%d", found->width, found->height);
-  return Ok;
+  return decodeScripted(call, key, bitmap);
+}
+
+GpStatus WINAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
+  const std::string& key = state().lastOpenedPath;
+  CallScope call("GdipCreateBitmapFromStream", "%s", key.c_str());
+  if (!bitmap || !stream) return InvalidParameter;
+  return decodeScripted(call, key, bitmap);
 }
 
 GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {

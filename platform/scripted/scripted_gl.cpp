@@ -570,7 +570,7 @@ void APIENTRY glGetIntegerv(GLenum name, GLint* data) {
       *data = static_cast<GLint>(s.boundTexture);
       break;
     case GL_MAX_TEXTURE_SIZE:
-      *data = 16384;
+      *data = s.script.maxTextureSize;
       break;
     case GL_VIEWPORT:
       std::memcpy(data, s.viewport, sizeof(s.viewport));

@@ -105,6 +105,13 @@ struct State {
 
   std::map<const GpImage*, std::unique_ptr<ScriptedBitmap>> bitmaps;
   bool gdiplusRunning = false;
+
+  // Files open through CreateFileA, by descriptor, with their paths ('/' separators); the path
+  // opened last names the script's image a stream decodes to.
+  std::map<int, std::string> openFiles;
+  std::string lastOpenedPath;
+  std::set<const void*> memoryBlocks;  // GlobalAlloc's, not yet freed
+  int liveStreams = 0;
 };
 
 State& state();

@@ -1,5 +1,13 @@
-// kernel32: the module handle, the performance counter, the OS version and the last error; and
-// the parsed command line of the process start-up code.
+// kernel32: the module handle, the performance counter, the OS version, the last error and
+// reading files (real ones, through the system); and the parsed command line of the process
+// start-up code.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/scripted/scripted_internal.h"
@@ -12,6 +20,14 @@ namespace {
 const HMODULE kModule = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x400000));
 
 char g_programName[] = "scripted";
+
+// A file handle is its descriptor plus one; only the descriptors in openFiles are valid.
+int openDescriptor(HANDLE file) {
+  const auto value = reinterpret_cast<std::intptr_t>(file);
+  if (value <= 0 || value > INT_MAX) return -1;
+  const int fd = static_cast<int>(value - 1);
+  return state().openFiles.count(fd) ? fd : -1;
+}
 char* g_arguments[] = {g_programName, nullptr};
 
 }  // namespace
@@ -77,5 +93,78 @@ DWORD WINAPI GetLastError(void) { return state().lastError; }
 void WINAPI SetLastError(DWORD errorCode) { state().lastError = errorCode; }
 
 void WINAPI Sleep(DWORD milliseconds) { CallScope call("Sleep", "%u", milliseconds); }
+
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD, HANDLE) {
+  std::string path = fileName ? fileName : "";
+  std::replace(path.begin(), path.end(), '\\', '/');
+  CallScope call("CreateFileA", "%s, 0x%x, %u, %u", fileName ? path.c_str() : "NULL", desiredAccess,
+                 shareMode, creationDisposition);
+  if (call.fails() || !fileName || desiredAccess != GENERIC_READ ||
+      creationDisposition != OPEN_EXISTING) {
+    state().lastError = ERROR_INVALID_PARAMETER;
+    return INVALID_HANDLE_VALUE;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat status;
+  if (fd >= 0 && (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) {
+    close(fd);
+    state().lastError = ERROR_ACCESS_DENIED;
+    return INVALID_HANDLE_VALUE;
+  }
+  if (fd < 0) {
+    state().lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    call.result("not opened");
+    return INVALID_HANDLE_VALUE;
+  }
+  state().openFiles[fd] = path;
+  state().lastOpenedPath = path;
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
+}
+
+DWORD WINAPI GetFileType(HANDLE file) {
+  CallScope call("GetFileType", "%s", "");
+  struct stat status;
+  const int fd = openDescriptor(file);
+  if (call.fails() || fd < 0 || fstat(fd, &status) != 0) return FILE_TYPE_UNKNOWN;
+  const DWORD type = S_ISREG(status.st_mode)    ? FILE_TYPE_DISK
+                     : S_ISCHR(status.st_mode)  ? FILE_TYPE_CHAR
+                     : S_ISFIFO(status.st_mode) ? FILE_TYPE_PIPE
+                                                : FILE_TYPE_UNKNOWN;
+  call.result("%u", type);
+  return type;
+}
+
+BOOL WINAPI GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
+  CallScope call("GetFileSizeEx", "%s", "");
+  struct stat status;
+  const int fd = openDescriptor(file);
+  if (call.fails() || !size || fd < 0 || fstat(fd, &status) != 0) return FALSE;
+  size->QuadPart = S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size) : 0;
+  call.result("%lld", static_cast<long long>(size->QuadPart));
+  return TRUE;
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
+                     LPOVERLAPPED overlapped) {
+  CallScope call("ReadFile", "%u", bytesToRead);
+  if (bytesRead) *bytesRead = 0;
+  const int fd = openDescriptor(file);
+  if (call.fails() || fd < 0 || overlapped || (!buffer && bytesToRead != 0)) return FALSE;
+  const ssize_t got = read(fd, buffer, bytesToRead);
+  if (got < 0) return FALSE;
+  if (bytesRead) *bytesRead = static_cast<DWORD>(got);
+  call.result("%zd", got);
+  return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE object) {
+  CallScope call("CloseHandle", "%s", "");
+  const int fd = openDescriptor(object);
+  if (fd < 0) return FALSE;
+  state().openFiles.erase(fd);
+  close(fd);
+  return TRUE;
+}
 
 }  // extern "C"

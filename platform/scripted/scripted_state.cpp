@@ -341,6 +341,9 @@ std::vector<std::string> held() {
   for (const GLObject& object : liveObjects())
     lines.push_back(std::string(kindName(object.kind)) + " " + std::to_string(object.name));
   for (std::size_t i = 0; i < s.bitmaps.size(); ++i) lines.push_back("bitmap");
+  for (const auto& entry : s.openFiles) lines.push_back("file " + entry.second);
+  for (std::size_t i = 0; i < s.memoryBlocks.size(); ++i) lines.push_back("memory block");
+  for (int i = 0; i < s.liveStreams; ++i) lines.push_back("stream");
   if (s.gdiplusRunning) lines.push_back("GDI+");
   return lines;
 }

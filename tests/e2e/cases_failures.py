@@ -1,16 +1,18 @@
 """Broken data files: the program shows its error in a message box instead of a window, and ends
-with exit code 1 once the box is dismissed."""
+with exit code 1 once the box is dismissed. And the files at the edge of what it refuses: a
+texture as large as the GL takes, or one that holds huge chunks beside its picture, is drawn."""
 
 import os
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
 import expect
-from case import E2ECase
+from case import Config, E2ECase
 from program import copy_content
 from xsession import poll
 
@@ -23,6 +25,12 @@ HOSTILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resour
 # Peak resident memory a failed start may take: the program with its driver, far below the
 # gigabytes these files once made it allocate.
 PEAK_LIMIT_KIB = 400 * 1024
+# Peak memory of a drawn texture above the program's own with the smallest one, in units of
+# width x height x 4: the decoder's bitmap, the texture record's copy and the driver's
+# (mipmaps included) make about 3.3 on both builds; and as much again for what the driver
+# keeps besides and the run's noise.
+PEAK_MULTIPLE = 6
+BASE_NOISE_KIB = 24 * 1024
 
 
 def remove_texture(content):
@@ -49,6 +57,25 @@ def texture_from(name):
     def prepare(content):
         shutil.copyfile(os.path.join(HOSTILE, name), os.path.join(content, *TEXTURE))
     return prepare
+
+
+def generated(name, make):
+    """A fixture too large to commit, made once per build under build/ (beside the artifacts)."""
+    directory = os.path.join(os.path.dirname(Config.artifacts), "e2e-generated")
+    os.makedirs(directory, exist_ok=True)
+    path = os.path.join(directory, name)
+    if not os.path.exists(path):
+        with open(path + ".part", "wb") as f:
+            f.write(make())
+        os.replace(path + ".part", path)
+    return path
+
+
+def huge_ztxt_png():
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+    sys.path.insert(0, HOSTILE)
+    import make_hostile_images
+    return make_hostile_images.huge_text_png()
 
 
 def texture_fifo(content):
@@ -100,6 +127,16 @@ def fifo_for_vertex_shader(content):
     path = os.path.join(content, *VERTEX)
     os.remove(path)
     os.mkfifo(path)
+
+
+# What glShaderSource can be given at most: its lengths are GLints.
+SHADER_CAP = 2**31 - 1
+
+
+def sparse_vertex_shader(content):
+    """A vertex shader one byte longer than the GL takes, holding no disk."""
+    with open(os.path.join(content, *VERTEX), "wb") as f:
+        f.truncate(SHADER_CAP + 1)
 
 
 def megabyte_error_line(content):
@@ -211,6 +248,18 @@ class FailureCases(E2ECase):
     def test_texture_png_with_a_huge_text_chunk(self):
         self.assert_texture_refused(texture_from("huge_text.png"))
 
+    def test_texture_wider_than_the_gl_takes(self):
+        self.assert_texture_refused(texture_from("flat_16385x16.png"))
+
+    def test_texture_rle_ends_before_its_last_row(self):
+        # 196 bytes claiming 8192 x 8192: Wine's decoder once took 979 MB for each.
+        for name in ("rle8_early_end.bmp", "rle4_early_end.bmp"):
+            with self.subTest(name):
+                self.assert_texture_refused(texture_from(name))
+
+    def test_texture_progressive_without_a_dc_scan(self):
+        self.assert_texture_refused(texture_from("progressive_no_dc.jpg"))
+
     def test_texture_is_a_fifo(self):
         self.assert_texture_refused(texture_fifo)
 
@@ -229,6 +278,14 @@ class FailureCases(E2ECase):
 
     def test_fifo_for_vertex_shader(self):
         self.assert_vertex_shader_refused(fifo_for_vertex_shader)
+
+    def test_vertex_shader_larger_than_the_gl_takes(self):
+        texts = self.run_to_message_box(sparse_vertex_shader)
+        self.assert_message(
+            texts, "Error compiling GLSL vertex shader: '%s'\nThe file is larger than the GL "
+            "takes: more than %d bytes.\n" % (self.program.content_path(*VERTEX), SHADER_CAP),
+            exact=True)
+        self.assertLess(self.peak_kib, PEAK_LIMIT_KIB, "peak resident memory in KiB")
 
     def test_megabyte_error_line(self):
         self.assert_vertex_shader_refused(megabyte_error_line)
@@ -258,3 +315,47 @@ class FailureCases(E2ECase):
             stderr = f.read().decode("utf-8", errors="replace")
         self.assertEqual(code, 1, "exit code; standard error:\n" + stderr)
         self.assertIn("%s: %s\n" % (expect.MESSAGE_BOX_CAPTION, expect.window_failure()), stderr)
+
+
+class TextureShownCases(E2ECase):
+    def run_drawn(self, prepare):
+        """Starts the program with `prepare`d data, waits for its frames, and returns the colour
+        at the client's centre, where the cube is, and the peak resident KiB; Escape then ends
+        it with 0."""
+        run = self.start(prepare=prepare)
+        client = self.client_rect(self.wait_for_window(run))
+        shot = self.wait_for_frame(client)
+        centre = shot.pixel(client.x + client.w // 2, client.y + client.h // 2)
+        peak = peak_resident_kib(run.process.pid)
+        self.display.press("Escape")
+        self.expect_exit(run, 0, within=5)
+        self.assertIsNotNone(peak, "the program's peak memory could not be read")
+        return centre, peak
+
+    def assert_red_cube(self, centre):
+        red, green, blue = centre
+        # The specular highlight adds white; the texture keeps red ahead of the others.
+        self.assertTrue(red > blue + 40 and red > green + 20,
+                        "the cube's centre is %r, not the texture's red" % (centre,))
+
+    def base_peak(self):
+        """The program's peak with a 3 x 2 texture."""
+        small = os.path.join(HOSTILE, "..", "rows_3x2.png")
+        _, peak = self.run_drawn(lambda content: shutil.copyfile(
+            small, os.path.join(content, *TEXTURE)))
+        return peak
+
+    def test_texture_as_wide_as_the_gl_takes(self):
+        # The widest picture the GL takes (16384 with Mesa's llvmpipe, which draws every case
+        # here) is drawn, not a black cube.
+        centre, _ = self.run_drawn(texture_from("flat_16384x16.png"))
+        self.assert_red_cube(centre)
+
+    def test_texture_png_with_a_zTXt_of_a_gigabyte(self):
+        # 1 MB of compressed text beside a 64 x 64 picture: the decoder is never handed it.
+        path = generated("huge_ztxt.png", huge_ztxt_png)
+        base = self.base_peak()
+        _, peak = self.run_drawn(lambda content: shutil.copyfile(
+            path, os.path.join(content, *TEXTURE)))
+        allowed = base + BASE_NOISE_KIB + PEAK_MULTIPLE * 64 * 64 * 4 // 1024
+        self.assertLess(peak, allowed, "peak resident KiB (base %d KiB)" % base)

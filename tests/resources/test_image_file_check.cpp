@@ -1,18 +1,15 @@
-// imageFileMayHoldItsPicture over the hostile images that defeat a trusting decoder, good images
-// of each format, and good images cut short or with one header field changed.
+// imageMayHoldItsPicture over the hostile images that defeat a trusting decoder, good images of
+// each format, and good images cut short or with one header field changed; and what
+// withoutUnneededChunks leaves of a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include "resources/ImageFileCheck.h"
 
@@ -27,15 +24,6 @@ const char kFloorTile[] = "Content/Textures/classic_floor_tile_diffuse.jpg";
 Bytes readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string writeScratch(const std::string& dir, const std::string& name, const Bytes& bytes) {
-  std::filesystem::create_directories(dir);
-  const std::string path = dir + "/" + name;
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  return path;
 }
 
 void putBigEndian16(Bytes& b, std::size_t at, std::uint32_t v) {
@@ -79,50 +67,103 @@ Bytes bmp3x2() {
 Bytes floorTile() { return readFile(kFloorTile); }
 Bytes png3x2() { return readFile(std::string(kData) + "rows_3x2.png"); }
 
+// The GL_MAX_TEXTURE_SIZE of the driver the tests run on; the cases that probe the limit set
+// their own.
+constexpr std::uint32_t kTextureLimit = 16384;
+
 struct Case {
   const char* name;
-  std::function<std::string(const std::string& dir)>
-      make;  // the file's path, made in dir if need be
+  std::function<Bytes()> make;
   bool accepted;
+  std::uint32_t maxDimension = kTextureLimit;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::function<std::string(const std::string&)> fixture(const std::string& relative) {
-  return [relative](const std::string&) { return std::string(kData) + relative; };
+std::function<Bytes()> fixture(const std::string& relative) {
+  return [relative] { return readFile(std::string(kData) + relative); };
 }
 
 // The floor tile with its frame header claiming another size.
-std::function<std::string(const std::string&)> floorTileClaiming(const char* name,
-                                                                 std::uint32_t width,
-                                                                 std::uint32_t height) {
-  return [=](const std::string& dir) {
+std::function<Bytes()> floorTileClaiming(std::uint32_t width, std::uint32_t height) {
+  return [=] {
     Bytes b = floorTile();
     std::size_t frame = jpegSegment(b, 0xC0);
     if (frame + 9 > b.size()) frame = jpegSegment(b, 0xC2);
     putBigEndian16(b, frame + 5, height);
     putBigEndian16(b, frame + 7, width);
-    return writeScratch(dir, name, b);
+    return b;
   };
+}
+
+// The floor tile as if arithmetic coded, claiming another size.
+std::function<Bytes()> arithmeticTileClaiming(std::uint32_t width, std::uint32_t height) {
+  return [=] {
+    Bytes b = floorTileClaiming(width, height)();
+    b[jpegSegment(b, 0xC0) + 1] = 0xC9;
+    return b;
+  };
+}
+
+// A grey 8-bit PNG of the given size whose image data is dataBytes bytes (not real deflate:
+// the check counts them, it does not inflate them).
+Bytes pngWithImageData(std::uint32_t width, std::uint32_t height, std::uint32_t dataBytes) {
+  Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&b](const char* type, const Bytes& data) {
+    const std::size_t at = b.size();
+    b.resize(at + 4);
+    putBigEndian32(b, at, static_cast<std::uint32_t>(data.size()));
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    b.insert(b.end(), 4, 0);  // CRC
+  };
+  Bytes ihdr(13, 0);
+  putBigEndian32(ihdr, 0, width);
+  putBigEndian32(ihdr, 4, height);
+  ihdr[8] = 8;  // bit depth; colour type 0 (grey), no interlace
+  chunk("IHDR", ihdr);
+  chunk("IDAT", Bytes(dataBytes, 0x55));
+  chunk("IEND", Bytes());
+  return b;
+}
+
+// A width x height BMP, 24-bit, its rows all there: bottom-up, or top-down (negative height).
+Bytes bmp24(std::int32_t width, std::int32_t height) {
+  Bytes b = bmp3x2();
+  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
+  b.resize(54 + rows * ((3 * static_cast<std::size_t>(width) + 3) / 4 * 4), 0x40);
+  putLittleEndian32(b, 2, static_cast<std::uint32_t>(b.size()));
+  putLittleEndian32(b, 18, static_cast<std::uint32_t>(width));
+  putLittleEndian32(b, 22, static_cast<std::uint32_t>(height));
+  return b;
+}
+
+// A run-length coded 3 x 2 BMP (BI_RLE8 or BI_RLE4) with these codes for its data.
+Bytes rleBmp3x2(bool fourBit, const Bytes& codes) {
+  Bytes b = bmp3x2();
+  b.resize(54);
+  b[28] = fourBit ? 4 : 8;
+  putLittleEndian32(b, 30, fourBit ? 2 : 1);
+  b.insert(b.end(), codes.begin(), codes.end());
+  return b;
 }
 
 const Case kCases[] = {
     {"Jpeg3x2", fixture("rows_3x2.jpg"), true},
     {"Png3x2", fixture("rows_3x2.png"), true},
-    {"FloorTile", [](const std::string&) { return std::string(kFloorTile); }, true},
-    {"Bmp3x2", [](const std::string& dir) { return writeScratch(dir, "good.bmp", bmp3x2()); },
-     true},
+    {"FloorTile", floorTile, true},
+    {"Bmp3x2", bmp3x2, true},
     // Not an image it knows: the decoder decides.
     {"Text",
-     [](const std::string& dir) {
-       return writeScratch(dir, "text.jpg", Bytes{'t', 'e', 'x', 't'});
+     [] {
+       return Bytes{'t', 'e', 'x', 't'};
      },
      true},
     {"TileWithTrailingBytes",
-     [](const std::string& dir) {
+     [] {
        Bytes b = floorTile();
        b.insert(b.end(), 64, 0);
-       return writeScratch(dir, "trailing.jpg", b);
+       return b;
      },
      true},
 
@@ -134,174 +175,298 @@ const Case kCases[] = {
     {"PngTextChunkPastTheEnd", fixture("hostile/huge_text.png"), false},
     {"PngCutInItsData", fixture("hostile/truncated_before_iend.png"), false},
 
-    {"Missing", [](const std::string& dir) { return dir + "/missing.jpg"; }, false},
-    {"Directory",
-     [](const std::string& dir) {
-       std::filesystem::create_directories(dir + "/directory.jpg");
-       return dir + "/directory.jpg";
-     },
-     false},
     {"TileCutInItsHeader",
-     [](const std::string& dir) {
+     [] {
        Bytes b = floorTile();
        b.resize(jpegSegment(b, 0xC4) + 7);
-       return writeScratch(dir, "cut_header.jpg", b);
+       return b;
      },
      false},
     {"TileEndsBeforeItsScan",
-     [](const std::string& dir) {
+     [] {
        Bytes b = floorTile();
        b.resize(jpegSegment(b, 0xDA));
-       return writeScratch(dir, "no_scan.jpg", b);
+       return b;
      },
      false},
     {"TileSegmentPastTheEnd",
-     [](const std::string& dir) {
+     [] {
        Bytes b = floorTile();
        putBigEndian16(b, jpegSegment(b, 0xC4) + 2, 0xFFFF);
-       return writeScratch(dir, "overrun.jpg", b);
+       return b;
      },
      false},
-    {"TileClaiming8192Square", floorTileClaiming("claim_8192.jpg", 8192, 8192), false},
-    {"TileClaimingOverTheBound", floorTileClaiming("claim_65535.jpg", 65535, 1025), false},
-    {"TileClaiming1024Square", floorTileClaiming("claim_1024.jpg", 1024, 1024), true},
-    {"ArithmeticTileOverTheBound",
-     [](const std::string& dir) {
-       // No length bounds an arithmetic-coded picture; its claimed size still does.
-       Bytes b = floorTile();
-       const std::size_t frame = jpegSegment(b, 0xC0);
-       b[frame + 1] = 0xC9;
-       putBigEndian16(b, frame + 5, 8193);
-       putBigEndian16(b, frame + 7, 8192);
-       return writeScratch(dir, "arithmetic.jpg", b);
-     },
-     false},
+    {"TileClaiming8192Square", floorTileClaiming(8192, 8192), false},
+    {"TileClaimingOverTheTextureLimit", floorTileClaiming(65535, 1025), false},
+    {"TileClaiming1024Square", floorTileClaiming(1024, 1024), true},
+    // No length bounds an arithmetic-coded picture; the texture limit still does.
+    {"ArithmeticTileAtTheTextureLimit", arithmeticTileClaiming(kTextureLimit, kTextureLimit), true},
+    {"ArithmeticTilePastTheTextureLimit", arithmeticTileClaiming(kTextureLimit + 1, 16), false},
     {"TileCutInItsScanHeader",
-     [](const std::string& dir) {
+     [] {
        Bytes b = floorTile();
        b.resize(jpegSegment(b, 0xDA) + 6);
-       return writeScratch(dir, "cut_scan_header.jpg", b);
+       return b;
      },
      false},
     {"PngChunkPastTheEnd",
-     [](const std::string& dir) {
+     [] {
        Bytes b = png3x2();
        putBigEndian32(b, 33, 0x1000);  // the IDAT chunk's length
-       return writeScratch(dir, "overrun.png", b);
+       return b;
      },
      false},
     {"PngEndsBeforeIend",
-     [](const std::string& dir) {
+     [] {
        Bytes b = png3x2();
        b.resize(b.size() - 12);
-       return writeScratch(dir, "no_iend.png", b);
+       return b;
      },
      false},
     {"PngClaimingMoreThanDeflateHolds",
-     [](const std::string& dir) {
+     [] {
        Bytes b = png3x2();
        putBigEndian32(b, 16, 512);
        putBigEndian32(b, 20, 512);
-       return writeScratch(dir, "claim_512.png", b);
+       return b;
      },
      false},
     {"PngClaimingOverTheBound",
-     [](const std::string& dir) {
+     [] {
        Bytes b = png3x2();
        putBigEndian32(b, 16, 1u << 14);
        putBigEndian32(b, 20, (1u << 12) + 1);
-       return writeScratch(dir, "claim_huge.png", b);
+       return b;
      },
      false},
     {"PngEndPastTheEnd",
-     [](const std::string& dir) {
+     [] {
        Bytes b = png3x2();
        putBigEndian32(b, b.size() - 12, 1000);  // IEND's length
-       return writeScratch(dir, "iend_overrun.png", b);
+       return b;
      },
      false},
     {"OneBitPngOverTheBound",
-     [](const std::string& dir) {
-       // Long enough for its pixels once deflated; too many of them all the same.
+     [] {
+       // Long enough for its pixels once deflated, but what follows the end chunk is no image
+       // data.
        Bytes b = png3x2();
        putBigEndian32(b, 16, 1u << 14);
        putBigEndian32(b, 20, (1u << 12) + 1);
        b[24] = 1;  // bit depth
        b[25] = 0;  // grey
        b.insert(b.end(), 16384, 0);
-       return writeScratch(dir, "one_bit_huge.png", b);
+       return b;
      },
      false},
     {"BmpCutShort",
-     [](const std::string& dir) {
+     [] {
        Bytes b = bmp3x2();
        b.pop_back();
-       return writeScratch(dir, "cut.bmp", b);
+       return b;
      },
      false},
     {"BmpTallerThanItsData",
-     [](const std::string& dir) {
+     [] {
        Bytes b = bmp3x2();
        putLittleEndian32(b, 22, 3);
-       return writeScratch(dir, "tall.bmp", b);
+       return b;
      },
      false},
     {"BmpClaimingOverTheBound",
-     [](const std::string& dir) {
+     [] {
        Bytes b = bmp3x2();
        putLittleEndian32(b, 18, 1u << 14);
        putLittleEndian32(b, 22, static_cast<std::uint32_t>(-((1 << 12) + 1)));  // top-down
-       return writeScratch(dir, "claim_huge.bmp", b);
+       return b;
      },
      false},
     {"RleBmpOverTheBound",
-     [](const std::string& dir) {
-       // Run-length coded rows have no fixed size; the claimed size is still bounded.
+     [] {
+       // Run-length coded rows have no fixed size; these codes end in the first row.
        Bytes b = bmp3x2();
        putLittleEndian32(b, 18, 1u << 14);
        putLittleEndian32(b, 22, (1u << 12) + 1);
        b[28] = 8;
        putLittleEndian32(b, 30, 1);  // BI_RLE8
-       return writeScratch(dir, "rle_huge.bmp", b);
+       return b;
      },
      false},
-    {"RleBmp3x2",
-     [](const std::string& dir) {
+    {"RleBmpEndingInItsFirstRow",
+     [] {
        Bytes b = bmp3x2();
        b[28] = 8;
        putLittleEndian32(b, 30, 1);
-       b.resize(56);
-       return writeScratch(dir, "rle.bmp", b);
-     },
-     true},
-#ifndef _WIN32
-    // Opening one would wait for a writer.
-    {"Fifo",
-     [](const std::string& dir) {
-       std::filesystem::create_directories(dir);
-       const std::string path = dir + "/fifo.jpg";
-       std::filesystem::remove(path);
-       mkfifo(path.c_str(), 0600);
-       return path;
+       b.resize(56);  // one run of 64 pixels, then nothing
+       return b;
      },
      false},
-#endif
+    // Runs of 3 pixels, an end of line, and the end of the bitmap.
+    {"Rle8Bmp3x2",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22, 0, 1});
+     },
+     true},
+    {"Rle4Bmp3x2",
+     [] {
+       return rleBmp3x2(true, {3, 0x12, 0, 0, 3, 0x34, 0, 1});
+     },
+     true},
+    {"Rle8BmpEndOfBitmapInItsFirstRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 1});
+     },
+     false},
+    {"Rle4BmpEndOfBitmapInItsFirstRow",
+     [] {
+       return rleBmp3x2(true, {3, 0x11, 0, 1});
+     },
+     false},
+    {"Rle8BmpWithoutEndOfBitmap",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22});
+     },
+     true},
+    // The last row reached is the limit: what it and the rows before it leave out is background.
+    {"Rle8BmpEndOfBitmapAtItsLastRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0, 0, 1});
+     },
+     true},
+    {"Rle8BmpEndingAtItsLastRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11, 0, 0});
+     },
+     true},
+    {"Rle8BmpEndingInItsFirstRow",
+     [] {
+       return rleBmp3x2(false, {3, 0x11});
+     },
+     false},
+    // A move up a row reaches the last row as an end of line does.
+    {"Rle8BmpMovingUp",
+     [] {
+       return rleBmp3x2(false, {0, 2, 1, 1, 2, 0x22, 0, 1});
+     },
+     true},
+    // Three literal pixels padded to four bytes, which hold what would otherwise read as an
+    // end of bitmap.
+    {"Rle8BmpLiteralPixels",
+     [] {
+       return rleBmp3x2(false, {0, 3, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+     },
+     true},
+    {"Rle4BmpLiteralPixels",
+     [] {
+       return rleBmp3x2(true, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+     },
+     true},
+    {"Rle8BmpCodesOfAnotherDepthDoNotCount",
+     [] {
+       return rleBmp3x2(false, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+     },
+     false},
+
+    // The texture limit, on either side, across and down.
+    {"Jpeg3x2AtTheLimit", fixture("rows_3x2.jpg"), true, 3},
+    {"Jpeg3x2PastTheLimit", fixture("rows_3x2.jpg"), false, 2},
+    {"Png3x2AtTheLimit", fixture("rows_3x2.png"), true, 3},
+    {"Png3x2PastTheLimit", fixture("rows_3x2.png"), false, 2},
+    {"Png2x3AtTheLimit", [] { return pngWithImageData(2, 3, 1); }, true, 3},
+    {"Png2x3PastTheLimit", [] { return pngWithImageData(2, 3, 1); }, false, 2},
+    {"Bmp3x2AtTheLimit", bmp3x2, true, 3},
+    {"Bmp3x2PastTheLimit", bmp3x2, false, 2},
+    {"Bmp2x3AtTheLimit", [] { return bmp24(2, 3); }, true, 3},
+    {"Bmp2x3PastTheLimit", [] { return bmp24(2, 3); }, false, 2},
+    {"TopDownBmp2x3AtTheLimit", [] { return bmp24(2, -3); }, true, 3},
+    {"TopDownBmp2x3PastTheLimit", [] { return bmp24(2, -3); }, false, 2},
+    {"TileClaimingTheLimit", floorTileClaiming(1024, 1024), true, 1024},
+    {"TileClaimingPastTheLimit", floorTileClaiming(1024, 1025), false, 1024},
+    {"FlatPngAtTheLimit", fixture("hostile/flat_16384x16.png"), true},
+    {"FlatPngPastTheLimit", fixture("hostile/flat_16385x16.png"), false},
+
+    // Rows of 1 + 1031 bytes, which deflate at its best packs into a byte each.
+    {"PngDataAtTheDeflateRatio", [] { return pngWithImageData(1031, 64, 64); }, true},
+    {"PngDataPastTheDeflateRatio", [] { return pngWithImageData(1031, 64, 63); }, false},
+
+    // A progressive file whose scans leave one component without its DC coefficients describes
+    // no picture; the same file with that scan is sound.
+    {"ProgressiveWithEveryDcScan", fixture("hostile/progressive_every_dc.jpg"), true},
+    {"ProgressiveWithoutOneDcScan", fixture("hostile/progressive_no_dc.jpg"), false},
+    {"Rle8ClaimingMuchEndingEarly", fixture("hostile/rle8_early_end.bmp"), false},
+    {"Rle4ClaimingMuchEndingEarly", fixture("hostile/rle4_early_end.bmp"), false},
 };
 
-class ImageFileCheckTest : public ::testing::TestWithParam<Case> {
- protected:
-  // A directory of its own, since the cases run as processes side by side.
-  const std::string m_dir = std::string("TestFiles/ImageFileCheck_") + GetParam().name;
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-};
+class ImageFileCheckTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ImageFileCheckTest, RefusesOnlyFilesThatCannotHoldTheirPicture) {
-  const std::string path = GetParam().make(m_dir);
-  EXPECT_EQ(imageFileMayHoldItsPicture(path), GetParam().accepted) << path;
+  const Bytes bytes = GetParam().make();
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(imageMayHoldItsPicture(bytes.data(), bytes.size(), GetParam().maxDimension),
+            GetParam().accepted);
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& c) { return c.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageFileCheckTest, ::testing::ValuesIn(kCases), caseName);
+
+}  // namespace
+
+namespace {
+
+// The chunk types of a PNG, in order.
+std::vector<std::string> chunkTypes(const Bytes& b, std::size_t size) {
+  std::vector<std::string> types;
+  for (std::size_t at = 8; at + 12 <= size;) {
+    const std::size_t length = (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) |
+                               (std::size_t{b[at + 2]} << 8) | b[at + 3];
+    types.emplace_back(b.begin() + at + 4, b.begin() + at + 8);
+    at += length + 12;
+  }
+  return types;
+}
+
+Bytes pngChunk(const char* type, const Bytes& data) {
+  Bytes b(4, 0);
+  putBigEndian32(b, 0, static_cast<std::uint32_t>(data.size()));
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), data.begin(), data.end());
+  b.insert(b.end(), {1, 2, 3, 4});
+  return b;
+}
+
+TEST(WithoutUnneededChunksTest, KeepsWhatChangesPixelsInOrderAndDropsTheRest) {
+  const Bytes plain = png3x2();
+  const std::size_t afterHeader = 8 + 25;
+  Bytes b(plain.begin(), plain.begin() + afterHeader);
+  for (const char* type : {"tEXt", "PLTE", "zTXt", "tRNS", "iCCP", "gAMA", "iTXt", "pHYs", "prVt",
+                           "cHRM", "sRGB", "sBIT"}) {
+    const Bytes chunk = pngChunk(type, Bytes(5, 0x7A));
+    b.insert(b.end(), chunk.begin(), chunk.end());
+  }
+  b.insert(b.end(), plain.begin() + afterHeader, plain.end());
+  b.insert(b.end(), {'j', 'u', 'n', 'k'});  // after the end chunk
+
+  const std::size_t kept = withoutUnneededChunks(b.data(), b.size());
+  const std::vector<std::string> expected = {"IHDR", "PLTE", "tRNS", "gAMA", "cHRM",
+                                             "sRGB", "sBIT", "IDAT", "IEND"};
+  EXPECT_EQ(chunkTypes(b, kept), expected);
+  EXPECT_EQ(kept, plain.size() + 6 * (12 + 5));
+  // The image chunks arrive whole.
+  EXPECT_TRUE(
+      std::equal(plain.begin() + afterHeader, plain.end(),
+                 b.begin() + kept - static_cast<std::ptrdiff_t>(plain.size() - afterHeader)));
+  EXPECT_TRUE(imageMayHoldItsPicture(b.data(), kept, kTextureLimit));
+}
+
+TEST(WithoutUnneededChunksTest, LeavesOtherFilesAlone) {
+  Bytes jpeg = floorTile();
+  const Bytes before = jpeg;
+  EXPECT_EQ(withoutUnneededChunks(jpeg.data(), jpeg.size()), jpeg.size());
+  EXPECT_EQ(jpeg, before);
+  Bytes png = png3x2();
+  EXPECT_EQ(withoutUnneededChunks(png.data(), png.size()), png.size());
+  EXPECT_EQ(png, png3x2());
+}
 
 }  // namespace

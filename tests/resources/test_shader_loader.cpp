@@ -259,7 +259,8 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
-const std::size_t kLimit = 4u << 20;
+// Past the 4 MiB a shader was once cut off at; a real shader may be that long.
+const std::size_t kLong = (4u << 20) + 1;
 
 void fill(const std::filesystem::path& path, std::size_t size) {
   std::ofstream(path, std::ios::binary) << std::string(size, ' ');
@@ -268,7 +269,7 @@ void fill(const std::filesystem::path& path, std::size_t size) {
 class ShaderPathTest : public ::testing::TestWithParam<PathCase> {};
 
 // A directory reports a huge length when sought to its end on some file systems, a FIFO blocks
-// the open until a writer comes, and neither is a shader: both give an empty source at once.
+// an open that waits for a writer, and neither is a shader: both give an empty source at once.
 TEST_P(ShaderPathTest, ReadsOnlyWhatARegularFileOfShaderSizeHolds) {
   GLTestContext context;
   ASSERT_EQ(context.error(), "");
@@ -293,9 +294,43 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32
         PathCase{"Fifo", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); }, 0},
 #endif
-        PathCase{"AtTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit); }, kLimit},
-        PathCase{"OverTheLimit", [](const std::filesystem::path& p) { fill(p, kLimit + 1); }, 0}),
+        PathCase{"Long", [](const std::filesystem::path& p) { fill(p, kLong); }, kLong}),
     [](const ::testing::TestParamInfo<PathCase>& param) { return param.param.name; });
+
+// The cap is the reader's parameter, so both of its sides cost a few bytes.
+TEST(ReadShaderFileTest, ReadsAFileAtTheCapAndRefusesOnePastItUnread) {
+  const std::filesystem::path directory = std::filesystem::path("TestFiles") / "ShaderCap";
+  std::filesystem::create_directories(directory);
+  const std::string path = (directory / "shader.vert").string();
+  fill(path, 4096);
+  std::string source = "stale";
+  EXPECT_EQ(readShaderFile(path.c_str(), 4096, source), ShaderFileRead::Read);
+  EXPECT_EQ(source, std::string(4096, ' '));
+  EXPECT_EQ(readShaderFile(path.c_str(), 4095, source), ShaderFileRead::TooLarge);
+  EXPECT_EQ(source, "");
+  EXPECT_EQ(readShaderFile((directory / "missing.vert").string().c_str(), 4096, source),
+            ShaderFileRead::Unreadable);
+  std::filesystem::remove_all(directory);
+}
+
+// Past what glShaderSource can be given, and taking no disk: refused by its size, at once.
+TEST(ShaderLoaderPathTest, AFileLargerThanTheGLTakesFailsNamingItAndSayingWhy) {
+  GLTestContext context;
+  ASSERT_EQ(context.error(), "");
+  const std::filesystem::path directory = std::filesystem::path("TestFiles") / "SparseShader";
+  std::filesystem::create_directories(directory);
+  const std::string vertex = (directory / "shader.vert").string();
+  std::ofstream(vertex, std::ios::binary).close();
+  std::filesystem::resize_file(vertex, kMaxShaderFileBytes + 1);
+  ExposedApplication host;
+
+  EXPECT_EQ(host.loadShaderProgram(vertex.c_str(), kContentFragment), 0u);
+  EXPECT_EQ(host.getCompileLog(), "Error compiling GLSL vertex shader: '" + vertex +
+                                      "'\nThe file is larger than the GL takes: more than " +
+                                      std::to_string(kMaxShaderFileBytes) + " bytes.\n");
+  EXPECT_EQ(host.getLinkLog(), "");
+  std::filesystem::remove_all(directory);
+}
 
 // The user sees the usual compile failure naming the path, not a message of the C++ library.
 TEST(ShaderLoaderPathTest, ADirectoryInPlaceOfTheVertexShaderFailsNamingIt) {

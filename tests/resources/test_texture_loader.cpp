@@ -1,10 +1,17 @@
 // GL3Application::loadTexture against the real GDI+ decoder and driver, and its anisotropy rule.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
@@ -142,6 +149,136 @@ TEST_F(TextureLoaderTest, UnreadableFilesGiveNullAndLeaveTheListAlone) {
     EXPECT_EQ(bound, 0);
   }
   std::filesystem::remove(notAnImage);
+}
+
+// Every hostile file and every path that is not a regular file: null, with no texture made. A
+// FIFO with no writer must not hold the open up.
+TEST_F(TextureLoaderTest, RefusesHostileFilesAndPathsThatAreNoFiles) {
+  const std::string dir = "TestFiles/TextureLoader_refused";
+  std::filesystem::create_directories(dir + "/directory.png");
+#ifndef _WIN32
+  std::filesystem::remove(dir + "/fifo.png");
+  ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
+#endif
+  std::vector<std::string> paths = {dir + "/directory.png", dir + "/fifo.png"};
+  for (const char* name : {"huge_baseline.jpg", "huge_progressive.jpg", "claim_8192_baseline.jpg",
+                           "claim_4096_progressive.jpg", "half_texture.jpg", "huge_text.png",
+                           "huge_claim.png", "truncated_before_iend.png", "rle8_early_end.bmp",
+                           "rle4_early_end.bmp", "progressive_no_dc.jpg"})
+    paths.push_back(std::string("TestData/resources/hostile/") + name);
+#ifndef _WIN32
+  // Wine's decoder shows what the first half describes and fills the rest with grey; the
+  // structure cannot tell how much of the picture a sequential scan holds without decoding it.
+  paths.push_back("TestData/resources/hostile/half_texture_eoi.jpg");
+#endif
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(m_host.loadTexture(path.c_str()), nullptr);
+  }
+  EXPECT_TRUE(m_host.m_textures.empty());
+  std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// A 24-bit BMP, width x 1 or, top-down, width x |height| (negative height), every row there.
+std::string writeBmp(const std::string& path, std::int32_t width, std::int32_t height) {
+  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
+  const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+  std::vector<unsigned char> b(54 + rows * stride, 0);
+  auto put32 = [&b](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  // Row r of the file (the top row first, top-down) is blue r, green 0x40, red 0x80.
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      b[54 + r * stride + 3 * x] = static_cast<unsigned char>(r);
+      b[54 + r * stride + 3 * x + 1] = 0x40;
+      b[54 + r * stride + 3 * x + 2] = 0x80;
+    }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  return path;
+}
+
+}  // namespace
+
+TEST_F(TextureLoaderTest, TopDownBmpGivesItsBottomRowFirst) {
+  std::filesystem::create_directories("TestFiles");
+  const std::string path = writeBmp("TestFiles/TextureLoader_top_down.bmp", 2, -3);
+  Texture2D* texture = m_host.loadTexture(path.c_str());
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->height, 3);
+  ASSERT_EQ(texture->pixels.size(), 24u);
+  // The file's last row (blue 2) is the picture's bottom row.
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(texture->pixels[8 * row], 2 - row);
+    EXPECT_EQ(texture->pixels[8 * row + 3], 255);
+  }
+  std::filesystem::remove(path);
+}
+
+// The driver's largest texture is accepted, one pixel more is refused before any decoding.
+TEST_F(TextureLoaderTest, LoadsAPictureAsLargeAsTheDriverTakesAndNoLarger) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  ASSERT_GT(limit, 0);
+  std::filesystem::create_directories("TestFiles");
+  const std::string at = writeBmp("TestFiles/TextureLoader_at_limit.bmp", limit, 1);
+  const std::string past = writeBmp("TestFiles/TextureLoader_past_limit.bmp", limit + 1, 1);
+  const std::string tall = writeBmp("TestFiles/TextureLoader_tall.bmp", 1, -(limit + 1));
+  const Texture2D* texture = m_host.loadTexture(at.c_str());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width, limit);
+  glBindTexture(GL_TEXTURE_2D, texture->textureName);
+  EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), limit) << "the driver took the picture";
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(m_host.loadTexture(past.c_str()), nullptr);
+  EXPECT_EQ(m_host.loadTexture(tall.c_str()), nullptr);
+  EXPECT_EQ(m_host.m_textures.size(), 1u);
+  for (const std::string& path : {at, past, tall}) std::filesystem::remove(path);
+}
+
+// A flat PNG as wide as this driver's limit packs into about a kilobyte; it is shown.
+TEST_F(TextureLoaderTest, FlatPngAtTheLimitLoadsAndOnePixelWiderDoesNot) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  if (limit != 16384) GTEST_SKIP() << "the fixtures are made for a limit of 16384, not " << limit;
+  const Texture2D* texture = m_host.loadTexture("TestData/resources/hostile/flat_16384x16.png");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width, 16384);
+  EXPECT_EQ(texture->height, 16);
+  EXPECT_EQ(m_host.loadTexture("TestData/resources/hostile/flat_16385x16.png"), nullptr);
+}
+
+// Text and profile chunks go before decoding; the pixels are what they were.
+TEST_F(TextureLoaderTest, PngWithTextAndProfileChunksGivesTheSamePixels) {
+  const Texture2D* plain = m_host.loadTexture(kPng3x2);
+  ASSERT_NE(plain, nullptr);
+  std::ifstream in(kPng3x2, std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Chunks with wrong CRCs: a decoder that read them would have to refuse or skip them.
+  const std::string chunks = std::string("\0\0\0\x05zTXtab\0\0x....", 17) +
+                             std::string("\0\0\0\x05iCCPab\0\0x....", 17) +
+                             std::string("\0\0\0\x04iTXtabcd....", 16);
+  png.insert(33, chunks);
+  std::filesystem::create_directories("TestFiles");
+  const std::string path = "TestFiles/TextureLoader_chunks.png";
+  std::ofstream(path, std::ios::binary) << png;
+  const Texture2D* texture = m_host.loadTexture(path.c_str());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->pixels, plain->pixels);
+  std::filesystem::remove(path);
 }
 
 TEST_F(TextureLoaderTest, AppliesTheAnisotropyTheRuleAsksFor) {

@@ -1,5 +1,9 @@
 // GL3Application::loadShaderProgram on the scripted platform, where the driver's verdict on each
 // compile and on the link is the test's to choose: what a failure leaves behind.
+#include <filesystem>
+#include <fstream>
+
+#include "resources/ShaderLoader.h"
 #include "tests/scripted/ScriptedTest.h"
 
 using ::testing::IsEmpty;
@@ -53,5 +57,47 @@ INSTANTIATE_TEST_SUITE_P(Failures, ShaderFailureTest,
                          [](const ::testing::TestParamInfo<FailureCase>& param) {
                            return std::string(param.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// A vertex shader larger than the GL takes is refused by its size: not read, no shader object,
+// the fragment file never opened, and the message says why.
+TEST_F(FrameworkTest, ShaderFileLargerThanTheGLTakesIsNeitherReadNorCreated) {
+  std::filesystem::create_directories("TestFiles");
+  const std::string vertex = "TestFiles/sparse.vert";
+  std::ofstream(vertex, std::ios::binary).close();
+  std::filesystem::resize_file(vertex, kMaxShaderFileBytes + 1);
+  CurrentContext context;
+  ExposedApplication app;
+
+  EXPECT_EQ(app.loadShaderProgram(vertex.c_str(), "Content/Shaders/phong_dir.frag"), 0u);
+  EXPECT_EQ(script::count("ReadFile"), 0);
+  EXPECT_EQ(script::count("glCreateShader"), 0);
+  EXPECT_EQ(script::count("CreateFileA"), 1);
+  EXPECT_THAT(app.getCompileLog(), ::testing::StartsWith("Error compiling GLSL vertex shader: '" +
+                                                         vertex + "'\nThe file is larger"));
+  EXPECT_THAT(script::held(), ::testing::Not(::testing::Contains(::testing::StartsWith("file "))));
+  std::filesystem::remove(vertex);
+}
+
+// The same for the fragment shader, once the vertex shader compiled: that one is deleted.
+TEST_F(FrameworkTest, FragmentFileLargerThanTheGLTakesDeletesTheVertexShader) {
+  std::filesystem::create_directories("TestFiles");
+  const std::string fragment = "TestFiles/sparse.frag";
+  std::ofstream(fragment, std::ios::binary).close();
+  std::filesystem::resize_file(fragment, kMaxShaderFileBytes + 1);
+  CurrentContext context;
+  ExposedApplication app;
+
+  EXPECT_EQ(app.loadShaderProgram("Content/Shaders/phong_dir.vert", fragment.c_str()), 0u);
+  EXPECT_EQ(script::count("glCreateShader"), 1);
+  EXPECT_THAT(heldShadersAndPrograms(), IsEmpty());
+  EXPECT_THAT(app.getCompileLog(), ::testing::StartsWith("Error compiling GLSL fragment shader: '" +
+                                                         fragment + "'\nThe file is larger"));
+  EXPECT_THAT(script::held(), ::testing::Not(::testing::Contains(::testing::StartsWith("file "))));
+  std::filesystem::remove(fragment);
+}
 
 }  // namespace

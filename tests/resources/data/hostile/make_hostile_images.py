@@ -13,11 +13,26 @@ or by hand) that is then cut short or given a header it cannot back:
     huge_text.png              a 1 x 1 PNG whose text chunk declares 2,071,743,781 bytes
     huge_claim.png             a PNG claiming 32768 x 32768 RGBA pixels with a few bytes of data
     truncated_before_iend.png  a whole 64 x 64 PNG but for its end chunk
+    rle8_early_end.bmp         an 8-bit run-length BMP claiming 8192 x 8192 whose codes end the
+                               bitmap in its first rows
+    rle4_early_end.bmp         the same, 4-bit
+    progressive_no_dc.jpg      a 64 x 64 progressive colour JPEG, one scan per component, without
+                               the scan that carries the third component's DC coefficients
+    progressive_every_dc.jpg   the same file with that scan (sound: the check's other side)
+    flat_16384x16.png          a valid one-colour PNG exactly as wide as the GL's usual texture
+                               limit here (16384)
+    flat_16385x16.png          the same, a pixel wider
 
 `python3 make_hostile_images.py` rewrites them all; they are committed, so that the tests and the
 fuzzer's regression run read the very bytes that once got through.
+
+Files too large to commit are written where the tests ask, when they run:
+
+    make_hostile_images.py --huge-text-png FILE
+                               a valid 64 x 64 PNG with a 1 MB zTXt chunk that inflates to 1 GiB
 """
 
+import argparse
 import os
 import struct
 import subprocess
@@ -86,7 +101,75 @@ def png(width, height, rows, colour_type=6, extra=b'', end=True):
     return data
 
 
+def rle_bmp(width, height, bits, codes):
+    """A run-length BMP (BI_RLE8 or BI_RLE4) of a black and white palette with these codes as its
+    data."""
+    colours = 2
+    palette = b'\x00\x00\x00\x00\xff\xff\xff\x00'
+    offset = 14 + 40 + len(palette)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 1 if bits == 8 else 2,
+                       len(codes), 2835, 2835, colours, 0)
+    header = b'BM' + struct.pack('<IHHI', offset + len(codes), 0, 0, offset)
+    return header + info + palette + codes
+
+
+def progressive_scans(work, every_dc):
+    """A 64 x 64 progressive JPEG with a scan per component and band; without every_dc the scan
+    of the third component's DC coefficients is left out of the file."""
+    ppm = os.path.join(work, 'scans.ppm')
+    with open(ppm, 'wb') as f:
+        f.write(b'P6\n64 64\n255\n')
+        f.write(b''.join(bytes((x * 4, y * 4, (x ^ y) * 4)) for y in range(64) for x in range(64)))
+    script = os.path.join(work, 'scans.txt')
+    with open(script, 'w') as f:
+        f.write('0: 0 0 0 0;\n1: 0 0 0 0;\n2: 0 0 0 0;\n'
+                '0: 1 63 0 0;\n1: 1 63 0 0;\n2: 1 63 0 0;\n')
+    out = os.path.join(work, 'scans.jpg')
+    subprocess.run(['cjpeg', '-sample', '1x1', '-scans', script, '-outfile', out, ppm],
+                   check=True)
+    with open(out, 'rb') as f:
+        jpeg = f.read()
+    if every_dc:
+        return jpeg
+    # The third scan: its header, then coded data up to the next marker (the tables of the
+    # fourth scan), FF 00 and restart markers aside.
+    start = jpeg.find(b'\xff\xda')
+    for _ in range(2):
+        start = jpeg.find(b'\xff\xda', start + 2)
+    header = jpeg[start:start + 2 + struct.unpack('>H', jpeg[start + 2:start + 4])[0]]
+    assert header[4:6] == b'\x01\x03' and header[6 + 1] == 0, 'the DC scan of the third component'
+    end = start + len(header)
+    while not (jpeg[end] == 0xFF and jpeg[end + 1] not in (0x00, 0xFF, *range(0xD0, 0xD8))):
+        end += 1
+    return jpeg[:start] + jpeg[end:]
+
+
+def flat_png(width, height):
+    rows = (b'\x00' + b'\xe0\x40\x20\xff' * width) * height  # red, unlike the clear colour
+    return png(width, height, rows)
+
+
+def huge_text_png():
+    """A 64 x 64 PNG whose zTXt chunk holds 1 GiB of spaces deflated to about 1 MB."""
+    deflate = zlib.compressobj(9)
+    block = b' ' * (1 << 24)
+    text = b''.join(deflate.compress(block) for _ in range(64)) + deflate.flush()
+    ztxt = png_chunk(b'zTXt', b'Comment\x00\x00' + text)
+    rows = b''.join(b'\x00' + b''.join(bytes((x * 4, y * 4, 128, 255)) for x in range(64))
+                    for y in range(64))
+    return png(64, 64, rows, extra=ztxt)
+
+
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--huge-text-png', metavar='FILE',
+                        help='write the PNG with a zTXt chunk of 1 GiB there, and nothing else')
+    args = parser.parse_args()
+    if args.huge_text_png:
+        with open(args.huge_text_png, 'wb') as f:
+            f.write(huge_text_png())
+        return
+
     with tempfile.TemporaryDirectory() as work:
         baseline = encode_jpeg(work, 8, 8, colour=False, progressive=False)
         progressive = encode_jpeg(work, 16, 16, colour=True, progressive=True)
@@ -112,6 +195,18 @@ def main():
                     for y in range(64))
     whole = png(64, 64, rows)
     write('truncated_before_iend.png', whole[:-12])
+
+    # A few rows of runs, then the end of the bitmap: 8190 rows are never described.
+    codes = b''.join(b'\xff\x01' * 32 + b'\x00\x00' for _ in range(2)) + b'\x00\x01'
+    write('rle8_early_end.bmp', rle_bmp(8192, 8192, 8, codes))
+    write('rle4_early_end.bmp', rle_bmp(8192, 8192, 4, codes))
+
+    with tempfile.TemporaryDirectory() as work:
+        write('progressive_every_dc.jpg', progressive_scans(work, every_dc=True))
+        write('progressive_no_dc.jpg', progressive_scans(work, every_dc=False))
+
+    write('flat_16384x16.png', flat_png(16384, 16))
+    write('flat_16385x16.png', flat_png(16385, 16))
 
 
 if __name__ == '__main__':
