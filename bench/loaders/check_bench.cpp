@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 #include "resources/ImageFileCheck.h"
 #include "resources/OpenedFile.h"
 

@@ -236,12 +236,13 @@ class FailureCases(E2ECase):
     def test_texture_png_claims_a_huge_size(self):
         self.assert_texture_refused(texture_from("huge_claim.png"))
 
-    def test_texture_cut_short_with_an_end_marker(self):
-        self.native_decoder_only("accepts the file and fills its lower half with grey")
-        self.assert_texture_refused(texture_from("half_texture_eoi.jpg"))
-
     def test_texture_cut_short(self):
-        for name in ("half_texture.jpg", "truncated_before_iend.png"):
+        # A PNG must reach its end chunk. A JPEG cut short without its end marker is shown by
+        # the platform's own decoder (TextureShownCases); Wine's refuses it.
+        names = ["truncated_before_iend.png"]
+        if self.program.under_wine:
+            names.append("half_texture.jpg")
+        for name in names:
             with self.subTest(name):
                 self.assert_texture_refused(texture_from(name))
 
@@ -344,6 +345,16 @@ class TextureShownCases(E2ECase):
         _, peak = self.run_drawn(lambda content: shutil.copyfile(
             small, os.path.join(content, *TEXTURE)))
         return peak
+
+    def test_texture_cut_short_after_its_picture(self):
+        # Half a picture, then the end marker (or nothing): shown with its missing part grey, as
+        # GDI+ shows it. Wine's decoder refuses the one without an end marker (FailureCases).
+        names = ["half_texture_eoi.jpg"]
+        if not self.program.under_wine:
+            names.append("half_texture.jpg")
+        for name in names:
+            with self.subTest(name):
+                self.run_drawn(texture_from(name))
 
     def test_texture_as_wide_as_the_gl_takes(self):
         # The widest picture the GL takes (16384 with Mesa's llvmpipe, which draws every case

@@ -162,14 +162,14 @@ TEST_F(TextureLoaderTest, RefusesHostileFilesAndPathsThatAreNoFiles) {
 #endif
   std::vector<std::string> paths = {dir + "/directory.png", dir + "/fifo.png"};
   for (const char* name : {"huge_baseline.jpg", "huge_progressive.jpg", "claim_8192_baseline.jpg",
-                           "claim_4096_progressive.jpg", "half_texture.jpg", "huge_text.png",
-                           "huge_claim.png", "truncated_before_iend.png", "rle8_early_end.bmp",
-                           "rle4_early_end.bmp", "progressive_no_dc.jpg"})
+                           "claim_4096_progressive.jpg", "huge_text.png", "huge_claim.png",
+                           "truncated_before_iend.png", "rle8_early_end.bmp", "rle4_early_end.bmp",
+                           "progressive_no_dc.jpg"})
     paths.push_back(std::string("TestData/resources/hostile/") + name);
-#ifndef _WIN32
-  // Wine's decoder shows what the first half describes and fills the rest with grey; the
-  // structure cannot tell how much of the picture a sequential scan holds without decoding it.
-  paths.push_back("TestData/resources/hostile/half_texture_eoi.jpg");
+#ifdef _WIN32
+  // Wine's decoder refuses a JPEG cut short without its end marker; the platform's own decoder
+  // shows it, the missing part grey (below).
+  paths.push_back("TestData/resources/hostile/half_texture.jpg");
 #endif
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -178,6 +178,21 @@ TEST_F(TextureLoaderTest, RefusesHostileFilesAndPathsThatAreNoFiles) {
   EXPECT_TRUE(m_host.m_textures.empty());
   std::filesystem::remove_all(dir);
 }
+
+#ifndef _WIN32
+// JPEGs cut short after the data that describes their picture are shown, as GDI+ shows them, the
+// missing part grey.
+TEST_F(TextureLoaderTest, ShowsJpegsCutShortAfterTheirPicture) {
+  for (const char* name : {"half_texture.jpg", "half_texture_eoi.jpg"}) {
+    SCOPED_TRACE(name);
+    const Texture2D* texture =
+        m_host.loadTexture((std::string("TestData/resources/hostile/") + name).c_str());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_GT(texture->width, 0);
+    EXPECT_GT(texture->height, 0);
+  }
+}
+#endif
 
 namespace {
 
