@@ -236,6 +236,8 @@ if [[ -n "$windows_dir" ]]; then
     "orlumen.exe=$(exe_version "$out/windows/unpacked/orlumen.exe")"
 fi
 
+source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
+
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \
   $((passed + failed)) "$failed" "$junit_cases" >"$out/junit.xml"
 echo "install: $passed passed, $failed failed"
