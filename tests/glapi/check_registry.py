@@ -49,9 +49,11 @@ def core_profile(path):
 
 
 def uses(functions, constants):
-    lines = ["using AnyFunction = void (*)();", "AnyFunction kFunctions[] = {"]
+    # External linkage: nothing here is unused.
+    lines = ["using AnyFunction = void (*)();", "extern AnyFunction kFunctions[];",
+             "AnyFunction kFunctions[] = {"]
     lines += [f"    reinterpret_cast<AnyFunction>(&{f})," for f in functions]
-    lines += ["};", "const unsigned long long kConstants[] = {"]
+    lines += ["};", "extern const unsigned long long kConstants[] = {"]
     lines += [f"    static_cast<unsigned long long>({c})," for c in constants]
     lines += ["};", ""]
     return "\n".join(lines)
