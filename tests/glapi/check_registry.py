@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """The framework's OpenGL against the Khronos registry, by compiling against it.
 
-  check_registry.py --registry gl.xml --glcorearb glcorearb.h --work DIR --cxx COMPILER
-                    [--flag=FLAG...] --link=LIBRARY... INCLUDE_DIR...
+  check_registry.py --registry gl.xml [--glcorearb glcorearb.h] --work DIR --cxx COMPILER
+                    [--flag=FLAG...] [--link=LIBRARY... | --syntax-only] INCLUDE_DIR...
 
 Reads the OpenGL core profile (1.0 to 4.6) from gl.xml on its own, then compiles:
 
   complete     <orlumen/orlumen.h> alone: takes the address of every function and uses every
                constant; linked with the libraries given, so that each function is defined
+               (only compiled with --syntax-only, e.g. for another target)
   glcorearb-*  the registry's own glcorearb.h with GL_GLEXT_PROTOTYPES before and after the
                framework's header: a function declared with other types is a conflicting
                declaration, a constant with another value a redefinition
@@ -62,7 +63,8 @@ def uses(functions, constants):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--registry", required=True)
-    parser.add_argument("--glcorearb", required=True)
+    parser.add_argument("--glcorearb")
+    parser.add_argument("--syntax-only", action="store_true")
     parser.add_argument("--work", required=True)
     parser.add_argument("--cxx", required=True)
     parser.add_argument("--flag", action="append", default=[], dest="flags")
@@ -92,6 +94,8 @@ def main():
         "glext.h-before": (glext_h + orlumen + body, False),
         "glext.h-after": (orlumen + glext_h + body, False),
     }
+    if not args.glcorearb:
+        del cases["glcorearb-before"], cases["glcorearb-after"]
     include_flags = [f"-I{d}" for d in args.includes]
     failed = []
     for name, (source, link) in cases.items():
@@ -100,7 +104,7 @@ def main():
             f.write(source)
         command = [args.cxx, "-std=c++17", "-Wall", "-Wextra", "-Werror", *args.flags,
                    *include_flags, path]
-        if link:
+        if link and not args.syntax_only:
             command += ["-o", os.path.join(args.work, name), *args.link]
         else:
             command += ["-fsyntax-only"]
