@@ -218,6 +218,8 @@ def write_opengl32(registry):
     return (banner("opengl32 as the Linux platform layer provides it: the WGL context functions, and the",
                    "OpenGL 1.0 and 1.1 functions and constants, which libOpenGL exports. Later OpenGL",
                    "is gl/GLEntryPoints.h, looked up at run time.") +
+            "/// \\file\n"
+            "/// opengl32 on Linux: the WGL context functions and OpenGL 1.0 and 1.1 (core profile).\n"
             "#pragma once\n\n"
             '#include "platform/api/win32_types.h"\n\n' + GL11_TYPES + "\n" + constants(enums) +
             '\nextern "C" {\n\n' + WGL_DECLARATIONS + "\n" + declarations(commands) +
