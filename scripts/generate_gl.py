@@ -164,11 +164,8 @@ class Registry:
                 return
             needed.add(name)
             element = self.type_elements[name]
-            if element.get("requires") and element.get("requires") in self.type_elements:
+            if element.get("requires") in self.type_elements:
                 need(element.get("requires"))
-            for inner in element.iter("type"):
-                if inner is not element and inner.text:
-                    need(inner.text)
 
         for name in names:
             need(name)
