@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/gdiplus.h"
 #include "resources/Texture2D.h"
 
 namespace {
@@ -97,3 +98,10 @@ void GL3Application::render() {
 void GL3Application::shutdown() {}
 
 void GL3Application::update(float) {}
+
+// The window closes through the default handling; WM_DESTROY then posts the quit message with
+// m_exitCode.
+void GL3Application::quit(int exitCode) {
+  m_exitCode = exitCode;
+  PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Publishes a benchmark run: copies results.md and frame_times.png from the run's directory
-into bench/, and puts the run's table of figures in the README in place of the last one (the
+into bench/, and puts the run's table of figures in docs/benchmarks.md in place of the last one (the
 table after the line "The last run (...):").
 
     publish.py RESULTS_DIR"""
@@ -10,7 +10,7 @@ import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-README = os.path.join(HERE, "..", "README.md")
+PAGE = os.path.join(HERE, "..", "docs", "benchmarks.md")
 
 
 def first_table(lines):
@@ -30,21 +30,21 @@ def main():
     start, end = first_table(new_lines)
     table = new_lines[start:end]
 
-    with open(README) as f:
+    with open(PAGE) as f:
         readme = f.read().split("\n")
     anchor = next((i for i, line in enumerate(readme) if line.startswith("The last run (")), None)
     if anchor is None:
-        sys.exit("README.md has no line starting with 'The last run (' to put the table after")
+        sys.exit("docs/benchmarks.md has no line starting with 'The last run (' to put the table after")
     r_start, r_end = first_table(readme[anchor:])
     readme[anchor + r_start:anchor + r_end] = table
-    with open(README, "w") as f:
+    with open(PAGE, "w") as f:
         f.write("\n".join(readme))
 
     for name in ("results.md", "frame_times.png"):
         source = os.path.join(sys.argv[1], name)
         if os.path.exists(source):
             shutil.copyfile(source, os.path.join(HERE, name))
-    print("published %s into bench/ and the README" % sys.argv[1])
+    print("published %s into bench/ and docs/benchmarks.md" % sys.argv[1])
 
 
 if __name__ == "__main__":

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need and runs them all on private virtual displays; prints one
 # table of ratios and writes results.md and frame_times.png to build/bench-results (with
-# --publish also to bench/, and the table to the README). About 5 minutes.
+# --publish also to bench/, and the table to docs/benchmarks.md). About 5 minutes.
 #
 #   bench/run.sh [--skip-setup] [--no-wine] [--publish] [--display N] [--peer-display N]
 #                [--wine-display N] [-- BENCH_ARGS...]
 #
-#   --publish         copy the results into bench/ and the table into the README (bench/publish.py)
+#   --publish         copy the results into bench/ and the table into docs/benchmarks.md (bench/publish.py)
 #   --skip-setup      do not check the packages and the Wine prefix first
 #   --no-wine         leave out the Windows build under Wine
 #   --display N       run the native programs on the existing display :N (default: a new Xvfb)
@@ -44,7 +44,7 @@ while (($# > 0)); do
 done
 bench_args=("$@")
 
-((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" $( ((wine)) || echo --no-wine-prefix)
+((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" --for native --for bench $( ((wine)) && echo --for windows)
 
 linux_dir="$(orlumen_build_dir bench-linux)"
 windows_dir="$(orlumen_build_dir bench-windows)"

@@ -1,15 +1,25 @@
 # What `cmake --install` puts where, in two components:
 #
 #   Program      the program and its Content/: on Linux the launcher bin/orlumen, the executable in
-#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page;
+#                lib/orlumen/, Content/ in share/orlumen/, the desktop entry, icon and man page,
+#                copyright and changelog in share/doc/orlumen/;
 #                on Windows orlumen.exe with Content/ beside it, a README and the licence
 #   Development  the framework's static libraries, its headers under include/orlumen/, the CMake
-#                package (lib/cmake/Orlumen/) and orlumen.pc
+#                package (lib/cmake/Orlumen/) and orlumen.pc; the example programs' sources in
+#                share/doc/orlumen-dev/examples/ (on Linux with copyright and changelog)
 #
-# The packages (cmake/OrlumenPackage.cmake) hold the Program component.
+# The packages (cmake/OrlumenPackage.cmake): on Linux orlumen from the Program component and
+# orlumen-dev from the Development component; on Windows the zip from the Program component.
 include(CMakePackageConfigHelpers)
 
 set(ORLUMEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orlumen)
+
+# --- Documentation directories -------------------------------------------------------------------
+# The Development component's documents: API reference (html/), examples, copyright, changelog.
+set(ORLUMEN_DEV_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/orlumen-dev)
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/OrlumenDebianDocs.cmake)
+endif()
 
 # --- Program -------------------------------------------------------------------------------------
 if(NOT ORLUMEN_BUILD_PROGRAM)
@@ -19,8 +29,23 @@ elseif(WIN32)
   # Content\ beside itself.
   install(TARGETS orlumen RUNTIME DESTINATION . COMPONENT Program)
   install(DIRECTORY Content DESTINATION . COMPONENT Program)
-  install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt COMPONENT Program)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT Program)
+  # The README and the licence with Windows line endings, made from the LF sources.
+  set(ORLUMEN_WINDOWS_TEXTS)
+  foreach(pair "packaging/README-windows.txt=README.txt" "LICENSE=LICENSE.txt")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name})
+    add_custom_command(
+      OUTPUT ${made}
+      COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/${source} -DOUT=${made}
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/crlf.cmake
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/crlf.cmake
+      COMMENT "Writing ${name} with Windows line endings")
+    list(APPEND ORLUMEN_WINDOWS_TEXTS ${made})
+  endforeach()
+  add_custom_target(orlumen_windows_texts ALL DEPENDS ${ORLUMEN_WINDOWS_TEXTS})
+  install(FILES ${ORLUMEN_WINDOWS_TEXTS} DESTINATION . COMPONENT Program)
 else()
   set(ORLUMEN_EXE_DIR ${CMAKE_INSTALL_LIBDIR}/orlumen)
   set(ORLUMEN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/orlumen)
@@ -40,14 +65,19 @@ else()
   install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen
           DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Program)
   install(TARGETS orlumen RUNTIME DESTINATION ${ORLUMEN_EXE_DIR} COMPONENT Program)
-  install(DIRECTORY Content DESTINATION ${ORLUMEN_DATA_DIR} COMPONENT Program)
+  install(DIRECTORY Content DESTINATION ${ORLUMEN_DATA_DIR} COMPONENT Program
+          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+          DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
   install(FILES packaging/orlumen.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Program)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps COMPONENT Program)
   configure_file(packaging/orlumen.6.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT Program)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orlumen RENAME copyright COMPONENT Program)
+  orlumen_gzip(${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.6 ORLUMEN_MAN_GZ)
+  add_custom_target(orlumen_man ALL DEPENDS ${ORLUMEN_MAN_GZ})
+  install(FILES ${ORLUMEN_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT Program)
+  orlumen_install_package_docs(${CMAKE_INSTALL_DATADIR}/doc/orlumen Program)
 endif()
 
 # --- Development ---------------------------------------------------------------------------------
@@ -66,19 +96,20 @@ install(TARGETS ${ORLUMEN_EXPORTED} EXPORT OrlumenTargets
 install(EXPORT OrlumenTargets NAMESPACE Orlumen:: DESTINATION ${ORLUMEN_CMAKE_DIR}
         COMPONENT Development)
 
-# The headers keep the paths they include each other by, below include/orlumen.
-foreach(dir app input gl math resources)
-  install(DIRECTORY ${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen
-          COMPONENT Development FILES_MATCHING PATTERN "*.h")
+# The public headers only (cmake/OrlumenHeaders.cmake), by the paths they include each other
+# with, below include/orlumen beside orlumen.h and Version.h.
+foreach(header ${ORLUMEN_PUBLIC_HEADERS})
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/${dir}
+          COMPONENT Development)
 endforeach()
-install(FILES platform/win32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform
-        COMPONENT Development)
-if(NOT WIN32)
-  install(DIRECTORY platform/api DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform
-          COMPONENT Development FILES_MATCHING PATTERN "*.h")
-endif()
 install(FILES include/orlumen/orlumen.h ${CMAKE_CURRENT_BINARY_DIR}/include/orlumen/Version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen COMPONENT Development)
+
+# The MinGW-w64 toolchain files, so that a program cross-compiles against an installed Windows
+# framework without Orlumen's sources: -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/Orlumen/...
+install(FILES cmake/mingw-w64-x86_64.cmake cmake/clang-mingw-w64-x86_64.cmake
+        DESTINATION ${ORLUMEN_CMAKE_DIR} COMPONENT Development)
 
 configure_package_config_file(cmake/OrlumenConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfig.cmake
@@ -105,3 +136,15 @@ file(RELATIVE_PATH ORLUMEN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfi
 configure_file(packaging/orlumen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+
+# The example programs, as sources: what a build of them leaves in their directories stays out.
+install(DIRECTORY examples/ DESTINATION ${ORLUMEN_DEV_DOCDIR}/examples COMPONENT Development
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE
+        REGEX "/(build|build-[^/]*|CMakeFiles|CMakeCache\\.txt|Testing|\\.[^/]*)$" EXCLUDE)
+if(NOT WIN32)
+  orlumen_install_package_docs(${ORLUMEN_DEV_DOCDIR} Development)
+endif()
+
+include(cmake/OrlumenTestKit.cmake)

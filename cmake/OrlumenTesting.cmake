@@ -1,3 +1,8 @@
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The Windows tests run under Wine, which was not found "
+                      "(scripts/setup.sh --for windows installs it; or -DORLUMEN_BUILD_TESTS=OFF)")
+endif()
+
 # GoogleTest: built from a source tree when ORLUMEN_GTEST_SOURCE_DIR names one (a googletest
 # checkout; the cross builds here use the sources of Debian's googletest package), else the
 # installed one through find_package (Debian's libgtest-dev, or vcpkg's gtest with vcpkg's

@@ -11,7 +11,14 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET ${ORLUMEN_MINGW_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${ORLUMEN_MINGW_TRIPLE})
-set(CMAKE_RC_COMPILER ${ORLUMEN_MINGW_TRIPLE}-windres)
+# LLVM's resource compiler, so that the resources go through the LLVM tools as the code does (the
+# GCC build uses GNU windres). It preprocesses with Clang, which needs the target for the
+# MinGW-w64 headers.
+file(GLOB _orlumen_llvm_windres /usr/lib/llvm-*/bin/llvm-windres)
+list(SORT _orlumen_llvm_windres COMPARE NATURAL ORDER DESCENDING)
+find_program(ORLUMEN_LLVM_WINDRES NAMES llvm-windres ${_orlumen_llvm_windres} REQUIRED)
+set(CMAKE_RC_COMPILER ${ORLUMEN_LLVM_WINDRES})
+set(CMAKE_RC_FLAGS_INIT "--target=${ORLUMEN_MINGW_TRIPLE}")
 
 file(GLOB _orlumen_gcc_dirs LIST_DIRECTORIES true /usr/lib/gcc/${ORLUMEN_MINGW_TRIPLE}/*-posix)
 list(FILTER _orlumen_gcc_dirs INCLUDE REGEX "/[0-9]+(\\.[0-9]+)*-posix$")
@@ -40,5 +47,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-find_program(WINE64 NAMES wine64 wine PATHS /usr/bin /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64})
+# Wine runs what is built (tests, try_run) where it is installed; a program cross-compiled on a
+# machine without it only cannot be run there.
+find_program(WINE64 NAMES wine64 wine PATHS /usr/bin /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64})
+endif()

@@ -14,12 +14,8 @@ void Demo::update(float elapsedTimeSec) {
     toggleFullScreen();
   }
 
-  // The window closes through the default handling; WM_DESTROY then posts the quit message with
-  // m_exitCode. The rest of this frame still runs.
-  if (keyboard.keyWentDown(VK_ESCAPE)) {
-    m_exitCode = 0;
-    PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-  }
+  // The rest of this frame still runs.
+  if (keyboard.keyWentDown(VK_ESCAPE)) quit(0);
 
   if (keyboard.keyWentDown(VK_SPACE)) m_isPaused = !m_isPaused;
 

@@ -3,7 +3,7 @@
 //   /usr/bin/python3 scripts/generate_gl.py
 //
 // The OpenGL types, constants and functions above 1.1.
-/// \file
+/// @file
 /// OpenGL above 1.1 (core profile, up to 4.6): the types and constants as the system's
 /// gl.h and glext.h have them, and every function, defined by the framework as an entry
 /// point looked up on its first call (gl/gl.cpp, gl/GLEntryPoints.cpp).
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/win32.h"
+#include "../platform/win32.h"
 
 typedef char GLchar;
 #if defined(_WIN64)

@@ -152,8 +152,6 @@ bool Mouse::buttonWentDown(Button button) const {
 
 float Mouse::xDelta() const { return m_deltaX; }
 float Mouse::yDelta() const { return m_deltaY; }
-float Mouse::smoothedX() const { return m_smoothedX; }
-float Mouse::smoothedY() const { return m_smoothedY; }
 float Mouse::wheelDelta() const { return m_wheelDelta; }
 int Mouse::cursorX() const { return m_cursorX; }
 int Mouse::cursorY() const { return m_cursorY; }

@@ -1,39 +1,69 @@
-// Mouse: the process-wide mouse state: cursor position and wheel from window messages, smoothed
-// relative movement from raw input, and a per-frame snapshot of the three buttons.
+/// @file
+/// Mouse: cursor, wheel, smoothed movement and the buttons, snapshotted once a frame.
 #pragma once
 
-#include "platform/win32.h"
+#include "../platform/win32.h"
 
+/// The process-wide mouse state: the cursor position and the wheel from the window's messages,
+/// smoothed relative movement from raw input, and a snapshot of the three buttons taken once a
+/// frame, before GL3Application::update(), beside the previous frame's.
+///
+/// The state follows the window while it is active; a scene only reads it.
 class Mouse {
  public:
-  enum Button { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+  /// The three buttons.
+  enum Button {
+    LeftButton = 0,   ///< the left button
+    RightButton = 1,  ///< the right button
+    MiddleButton = 2  ///< the middle button (the wheel pressed)
+  };
 
+  /// The one object, which exists before the entry point runs.
   static Mouse& instance();
 
+  /// Follows the window (the framework calls it when the window becomes active): registers for
+  /// raw mouse input the first time and restarts the smoothing and the button snapshots. False
+  /// for a null window or when the registration fails.
   bool attach(HWND hwnd);
+  /// Stops following the window (the framework calls it when the window becomes inactive).
   void detach();
+  /// Takes in one of the window's messages (raw input, cursor moves, the wheel); the framework
+  /// hands it every message.
   void handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  /// Takes this frame's button snapshot and the wheel movement since the last one. The
+  /// framework's frame loop calls it; a scene does not.
   void poll();
 
-  void smoothWithHistory(float dx, float dy);
-  void averageWithPrevious(float dx, float dy);
-
+  /// True while the button is down in this frame's snapshot.
   bool isButtonDown(Button button) const;
+  /// True when the button is down in this frame's snapshot and was up in the previous one.
   bool buttonWentDown(Button button) const;
-  float xDelta() const;  // smoothed relative movement of the last raw message
+  /// Relative x movement (device units, right positive) of the last raw mouse message, smoothed
+  /// over the recent ones. Not cleared when the mouse stops.
+  float xDelta() const;
+  /// Relative y movement (device units, down positive), as xDelta().
   float yDelta() const;
-  float smoothedX() const;  // result of the last smoothing step
-  float smoothedY() const;
-  float wheelDelta() const;  // notches during the last frame
+  /// Wheel movement during the last frame, in notches: positive away from the user, fractional
+  /// for fine wheels.
+  float wheelDelta() const;
+  /// The cursor's x in client coordinates (pixels from the left; negative left of the window).
   int cursorX() const;
+  /// The cursor's y in client coordinates (pixels from the top; negative above the window).
   int cursorY() const;
+  /// The window followed, or null while detached.
   HWND attachedWindow() const;
 
  private:
+  friend struct MouseSmoothing;
+
   Mouse();
   ~Mouse();
   Mouse(const Mouse&) = delete;
   Mouse& operator=(const Mouse&) = delete;
+
+  // The two smoothing steps of each raw movement; each leaves its result in m_smoothedX/Y.
+  void smoothWithHistory(float dx, float dy);
+  void averageWithPrevious(float dx, float dy);
 
   HWND m_hWnd;
   int m_cursorX;

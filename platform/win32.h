@@ -1,30 +1,23 @@
-// The framework's one door to Win32, WGL, GDI+ (flat API) and OpenGL 1.1.
-//
-// On Windows it is the system's own headers. Elsewhere it is the project's declarations of
-// exactly the functions, types and constants the framework uses; platform/x11 implements them
-// over X11, GLX, libjpeg and libpng, and platform/scripted implements them for tests.
+/// @file
+/// The Win32, WGL and OpenGL 1.1 names a program on the framework writes (`WinMain`, `HWND`,
+/// `VK_ESCAPE`, `WM_CLOSE`, `PostMessageA`, `glClear`, ...), and the framework's one door to them.
+///
+/// On Windows it is the system's `<windows.h>` and `<GL/gl.h>`, nothing more, exactly as a
+/// program would include them itself. Elsewhere it is the project's own declarations of the
+/// functions, types and constants the framework uses (`platform/api/`); the framework's X11
+/// platform implements them over X11 and GLX, and its scripted platform answers them for tests.
+/// Those declarations follow the Win32 documentation and are not described again here.
+///
+/// GDI+, which only the framework's own files need, is not part of it.
 #pragma once
 
 #ifdef _WIN32
-#  ifndef NOMINMAX
-#    define NOMINMAX
-#  endif
-#  include <windows.h>
-#  include <GL/gl.h>
-// GDI+'s headers call min and max unqualified, which NOMINMAX takes away from windows.h.
-#  include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#  include <gdiplus.h>
-using namespace Gdiplus;
-using namespace Gdiplus::DllExports;
+#include <GL/gl.h>
+#include <windows.h>
 #else
-#  include "platform/api/win32_types.h"
-#  include "platform/api/user32.h"
-#  include "platform/api/gdi32.h"
-#  include "platform/api/kernel32.h"
-#  include "platform/api/opengl32.h"
-#  include "platform/api/gdiplus.h"
+#include "api/gdi32.h"
+#include "api/kernel32.h"
+#include "api/opengl32.h"
+#include "api/user32.h"
+#include "api/win32_types.h"
 #endif

@@ -9,6 +9,7 @@
 
 #include "app/GL3Application.h"
 #include "gl/GLFunctions.h"
+#include "platform/gdiplus.h"
 #include "resources/ImageFileCheck.h"
 #include "resources/Texture2D.h"
 

@@ -10,8 +10,9 @@
 #   --jobs N      fuzzing processes at once (default 1)
 #   --build DIR   the build directory holding bin/fuzz_image (default: the linux-asan preset's)
 #
-# Exits non-zero when the fuzzer found anything. Each process runs under a 512 MB RSS limit and
-# a 10 s limit per input, so that an input costing more shows up as a finding.
+# Exits non-zero when the fuzzer found anything. Each process runs under an RSS limit that holds
+# the largest picture a valid input of -max_len bytes may describe, and a 10 s limit per input,
+# so that an input costing more shows up as a finding.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -40,7 +41,16 @@ orlumen_log "fuzzing the image decoder for ${seconds}s with $jobs process(es) (c
 # -jobs runs the processes in the background with their output in fuzz-N.log; the working
 # directory decides where, so it is the build's.
 cd "$work/logs" || exit 1
-args=(-rss_limit_mb=512 -malloc_limit_mb=512 -timeout=10 -max_len=65536
+# The largest picture per input byte is a 1-bit PNG at deflate's best ratio: 1032 * 8 pixels a
+# byte, 4 bytes each once decoded (JPEG's least data gives at most 512 pixels a byte; an RLE
+# bitmap's deltas describe any size, and the target passes over those claiming more).
+# The decoders' peak is the bitmap (PNG, BMP) or 2.5 times it (progressive JPEG, whose pictures
+# are smaller); AddressSanitizer adds an eighth for the shadow of what is touched, and the
+# fuzzer's own runtime about 256 MB.
+max_len=16384
+bitmap_mb=$(( max_len * 1032 * 8 * 4 / 1048576 ))
+rss_mb=$(( bitmap_mb * 9 / 8 + 256 ))
+args=(-rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb" -timeout=10 -max_len="$max_len"
       -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/artifacts/")
 if ((jobs > 1)); then
   args+=(-jobs="$jobs" -workers="$jobs")

@@ -10,6 +10,9 @@ declarations and entry points:
 
   scripts/generate_gl.py [--registry gl.xml] [--source DIR] [--out DIR]
 
+The public headers (opengl32.h, GLEntryPoints.h) include others by paths relative to themselves,
+as the installed headers do; the sources by paths from the source root.
+
 --source is the tree whose gl/gl.cpp and platform/scripted/scripted_gl.cpp say which entry points
 and 1.1 functions are written by hand; --out is where the files go (both default to the
 repository). Only the standard library is used.
@@ -215,10 +218,10 @@ def write_opengl32(registry):
     return (banner("opengl32 as the Linux platform layer provides it: the WGL context functions, and the",
                    "OpenGL 1.0 and 1.1 functions and constants, which libOpenGL exports. Later OpenGL",
                    "is gl/GLEntryPoints.h, looked up at run time.") +
-            "/// \\file\n"
+            "/// @file\n"
             "/// opengl32 on Linux: the WGL context functions and OpenGL 1.0 and 1.1 (core profile).\n"
             "#pragma once\n\n"
-            '#include "platform/api/win32_types.h"\n\n' + GL11_TYPES + "\n" + constants(enums) +
+            '#include "win32_types.h"\n\n' + GL11_TYPES + "\n" + constants(enums) +
             '\nextern "C" {\n\n' + WGL_DECLARATIONS + "\n" + declarations(commands) +
             '\n}  // extern "C"\n')
 
@@ -236,13 +239,13 @@ def write_header(registry):
         types |= set(re.findall(r"\w+", c.result))
     types = sorted(t for t in types if t in registry.type_elements)
     return (banner("The OpenGL types, constants and functions above 1.1.") +
-            "/// \\file\n"
+            "/// @file\n"
             "/// OpenGL above 1.1 (core profile, up to 4.6): the types and constants as the system's\n"
             "/// gl.h and glext.h have them, and every function, defined by the framework as an entry\n"
             "/// point looked up on its first call (gl/gl.cpp, gl/GLEntryPoints.cpp).\n"
             "#pragma once\n\n"
             "#include <cstdint>\n\n"
-            '#include "platform/win32.h"\n\n' + registry.type_definitions(types) + "\n" +
+            '#include "../platform/win32.h"\n\n' + registry.type_definitions(types) + "\n" +
             constants(enums) + '\nextern "C" {\n\n' + declarations(commands) +
             '\n}  // extern "C"\n')
 

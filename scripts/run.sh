@@ -20,7 +20,6 @@
 # ended 5 s after Escape is killed, and run.sh then fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/casefold.sh"
 
 kind=""
 headless=0
@@ -46,43 +45,53 @@ program_args=("$@")
 # The program changes directory; the screenshot path is the caller's.
 [[ "$screenshot" == /* ]] || screenshot="$PWD/$screenshot"
 
-# The Wine prefix is made only when the Windows build is what runs (below, on the fallback).
-((setup)) && bash "$ORLUMEN_ROOT/scripts/setup.sh" $([[ "$kind" == windows ]] || echo --no-wine-prefix)
+# Only what building and running the program needs: Wine and the MinGW-w64 compilers (and the
+# Wine prefix) only when the Windows build is what runs (below, on the fallback).
+if ((setup)); then
+  if [[ "$kind" == windows ]]; then
+    bash "$ORLUMEN_ROOT/scripts/setup.sh" --for native --for windows
+  else
+    bash "$ORLUMEN_ROOT/scripts/setup.sh" --for native
+  fi
+fi
 
+# The program alone, in a build directory of its own (run-<preset>): the preset's build directory
+# also builds the tests and the benchmarks, which need what setup installs for those.
 build() { # preset -> builds the program; true when it linked
   local dir
-  dir="$(orlumen_build_dir "$1")"
+  dir="$(orlumen_build_dir "run-$1")"
   orlumen_log "building the $1 program in $dir"
-  # scripts/test.sh configures the Windows build directory from a view of the tree.
-  cmake $(orlumen_cmake_fresh_flag "$dir" "$ORLUMEN_ROOT") --preset "$1" -B "$dir" >"$dir.run.log" 2>&1 &&
-    cmake --build "$dir" --target orlumen -j "$(nproc)" >>"$dir.run.log" 2>&1
+  cmake --preset "$1" -B "$dir" -DORLUMEN_BUILD_TESTS=OFF -DORLUMEN_BUILD_BENCH=OFF \
+    >"$dir.log" 2>&1 && cmake --build "$dir" --target orlumen -j "$(nproc)" >>"$dir.log" 2>&1
 }
 
 mkdir -p "$ORLUMEN_ROOT/build"
+fallback=0
 if [[ "$kind" != windows ]]; then
-  if build linux && [[ -x "$(orlumen_build_dir linux)/bin/orlumen" ]]; then
+  if build linux && [[ -x "$(orlumen_build_dir run-linux)/bin/orlumen" ]]; then
     kind=native
   elif [[ "$kind" == native ]]; then
-    tail -n 30 "$(orlumen_build_dir linux).run.log" >&2
-    orlumen_die "the native program does not build (log: $(orlumen_build_dir linux).run.log)"
+    tail -n 30 "$(orlumen_build_dir run-linux).log" >&2
+    orlumen_die "the native program does not build (log: $(orlumen_build_dir run-linux).log)"
   else
     orlumen_log "the native program does not build; running the Windows build under Wine"
     kind=windows
+    fallback=1
   fi
 fi
 if [[ "$kind" == windows ]]; then
+  if ((setup)) && [[ "$fallback" == 1 ]]; then
+    bash "$ORLUMEN_ROOT/scripts/setup.sh" --for windows || exit 1
+  fi
   if ! build windows; then
-    tail -n 30 "$(orlumen_build_dir windows).run.log" >&2
-    orlumen_die "the Windows program does not build (log: $(orlumen_build_dir windows).run.log)"
+    tail -n 30 "$(orlumen_build_dir run-windows).log" >&2
+    orlumen_die "the Windows program does not build (log: $(orlumen_build_dir run-windows).log)"
   fi
-  bin="$(orlumen_build_dir windows)/bin"
+  bin="$(orlumen_build_dir run-windows)/bin"
   orlumen_wine_env
-  if ((setup)) && [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    bash "$ORLUMEN_ROOT/scripts/setup.sh" || exit 1
-  fi
   command=("$ORLUMEN_WINE" "$bin/orlumen.exe")
 else
-  bin="$(orlumen_build_dir linux)/bin"
+  bin="$(orlumen_build_dir run-linux)/bin"
   command=("$bin/orlumen")
 fi
 cd "$bin"

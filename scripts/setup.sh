@@ -1,27 +1,47 @@
 #!/usr/bin/env bash
-# Makes a Debian 12 machine ready to build, run and test Orlumen: installs the packages listed in
-# scripts/packages.txt that are missing, and creates the Wine prefix the Windows build runs in.
-# Safe to run again: it installs nothing that is there and reuses an existing prefix.
+# Makes a Debian 12 machine ready for what a command needs: installs the missing packages of the
+# groups in scripts/packages.txt that it names, and, for the windows group, creates the Wine
+# prefix the Windows build runs in. Safe to run again: it installs nothing that is there and
+# reuses an existing prefix.
 #
-#   scripts/setup.sh [--no-wine-prefix]
+#   scripts/setup.sh [--for GROUP]... [--no-wine-prefix]
+#
+#   --for GROUP       native, windows, test or bench; may be repeated (default: every group)
+#   --no-wine-prefix  do not create the Wine prefix
 #
 # Runs apt-get as root, through sudo otherwise. The prefix is ORLUMEN_WINEPREFIX
 # (default ~/.cache/orlumen/wine).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+list="$ORLUMEN_ROOT/scripts/packages.txt"
+groups=()
 make_prefix=1
-for arg in "$@"; do
-  case "$arg" in
-    --no-wine-prefix) make_prefix=0 ;;
-    -h | --help) sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) orlumen_die "unknown option: $arg" ;;
+while (($# > 0)); do
+  case "$1" in
+    --for) groups+=("${2:?--for needs a group}"); shift 2 ;;
+    --for=*) groups+=("${1#--for=}"); shift ;;
+    --no-wine-prefix) make_prefix=0; shift ;;
+    -h | --help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
+known="$(sed -n 's/^\[\([a-z]*\)\].*/\1/p' "$list")"
+((${#groups[@]} > 0)) || mapfile -t groups <<<"$known"
+for g in "${groups[@]}"; do
+  grep -qx "$g" <<<"$known" || orlumen_die "unknown package group: $g (groups: $(echo $known))"
+done
+wants_windows=0
+for g in "${groups[@]}"; do [[ "$g" == windows ]] && wants_windows=1; done
+((wants_windows)) || make_prefix=0
 
 # --- Packages ------------------------------------------------------------------------------------
 t0=$(orlumen_now)
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$ORLUMEN_ROOT/scripts/packages.txt")
+# The packages of the named groups: a "[group]" line switches the group the lines below belong to.
+mapfile -t wanted < <(awk -v want=" ${groups[*]} " '
+  { sub(/#.*/, ""); gsub(/[[:space:]]/, "") }
+  /^\[[a-z]+\]$/ { group = substr($0, 2, length($0) - 2); next }
+  $0 != "" && index(want, " " group " ") { print }' "$list" | sort -u)
 declare -A have=()
 while read -r pkg status; do
   [[ "$status" == installed ]] && have[$pkg]=1
@@ -45,33 +65,20 @@ if ((${#missing[@]} > 0)); then
   "${apt[@]}" install --no-install-recommends "${missing[@]}" </dev/null >/dev/null ||
     orlumen_die "apt-get install failed for: ${missing[*]}"
 fi
-orlumen_log "packages: ${#wanted[@]} wanted, ${#missing[@]} installed now ($(orlumen_elapsed "$t0") s)"
+orlumen_log "packages (${groups[*]}): ${#wanted[@]} wanted, ${#missing[@]} installed now ($(orlumen_elapsed "$t0") s)"
 
-command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
-  orlumen_die "x86_64-w64-mingw32-g++-posix is missing after the install"
+if ((wants_windows)); then
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+    orlumen_die "x86_64-w64-mingw32-g++-posix is missing after the install"
+fi
 
 # --- Wine prefix ---------------------------------------------------------------------------------
 ((make_prefix)) || exit 0
-t0=$(orlumen_now)
 orlumen_wine_env
 if [[ -f "$WINEPREFIX/system.reg" ]]; then
   orlumen_log "Wine prefix: reusing $WINEPREFIX"
   exit 0
 fi
-
-orlumen_log "Wine prefix: creating $WINEPREFIX"
-mkdir -p "$(dirname "$WINEPREFIX")"
 # wineboot opens windows; give it a display of its own so that none appears on the user's screen.
 orlumen_xvfb_start
-log="$(mktemp /tmp/orlumen-wineboot.XXXXXX)"
-# No Mono or Gecko installer prompts and no desktop menu entries: the programs here need neither.
-if ! WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
-  timeout 600 "$ORLUMEN_WINE" wineboot -i </dev/null >"$log" 2>&1; then
-  cat "$log" >&2
-  orlumen_die "wineboot -i failed"
-fi
-# The server writes the registry when it shuts down; wait for it so that the prefix is complete.
-timeout 120 "$ORLUMEN_WINESERVER" -w || true
-rm -f "$log"
-[[ -f "$WINEPREFIX/system.reg" ]] || orlumen_die "wineboot left no registry in $WINEPREFIX"
-orlumen_log "Wine prefix: created ($(orlumen_elapsed "$t0") s)"
+orlumen_wine_prefix_make

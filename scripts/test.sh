@@ -67,10 +67,11 @@ start=$(orlumen_now)
 # --- Set-up --------------------------------------------------------------------------------------
 if ((setup)); then
   t=$(orlumen_now)
-  # The Wine prefix is made only when Windows code will run.
-  setup_args=(--no-wine-prefix)
+  # Wine, MinGW-w64 and the Wine prefix only when Windows code will be built and run. The native
+  # build also builds the benchmarks.
+  setup_args=(--for native --for test --for bench)
   for p in "${presets[@]}"; do
-    orlumen_windows_preset "$p" && setup_args=()
+    orlumen_windows_preset "$p" && { setup_args+=(--for windows); break; }
   done
   if ! bash "$ORLUMEN_ROOT/scripts/setup.sh" "${setup_args[@]}"; then
     record "setup" "FAILED" "$(orlumen_elapsed "$t")"

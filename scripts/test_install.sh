@@ -3,15 +3,16 @@
 # each into a temporary prefix; runs the installed program from another directory; builds the
 # example program (examples/triangle) against the installed package with CMake and with the
 # pkg-config line (natively and with MinGW-w64), and natively through add_subdirectory, and runs
-# the CMake builds; makes the .deb, checks its contents list and dependencies and runs its
-# unpacked launcher; makes the Windows zip, unpacks it into a new directory and runs the
-# program from there under Wine. Every run is on a private virtual display, sees the window
+# the CMake builds; builds and checks the Debian packages orlumen and orlumen-dev, installs them,
+# uses them and removes them (tests/install/deb_checks.sh); makes the Windows zip, unpacks it
+# into a new directory and runs the program from there under Wine. Every run is on a private virtual display, sees the window
 # drawn, presses Escape and expects exit code 0 (tests/install/run_check.py).
 #
 #   scripts/test_install.sh [--linux BUILD_DIR] [--windows BUILD_DIR] [--out DIR]
 #
 # Everything it makes goes below --out (default build/install-test, emptied first), apart from
-# the packages, which CPack puts in each build's packages/, and the Wine prefix, which is the
+# the packages, which CPack puts in each build's packages/ (the Debian packages' build is the
+# linux build's deb-package/, and installing them needs root), and the Wine prefix, which is the
 # Windows build's e2e-wineprefix (shared with its end-to-end cases). Ends with a line
 # "install: N passed, M failed" and writes DIR/junit.xml.
 set -uo pipefail
@@ -23,7 +24,7 @@ while (($# > 0)); do
     --linux) linux_dir="${2:?--linux needs a directory}"; shift 2 ;;
     --windows) windows_dir="${2:?--windows needs a directory}"; shift 2 ;;
     --out) out="${2:?--out needs a directory}"; shift 2 ;;
-    -h | --help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -113,46 +114,13 @@ CMAKE
 
 run_check() { "$python" "$ORLUMEN_ROOT/tests/install/run_check.py" "$@"; }
 
-# deb_has DEB PATH...: the contents list names every PATH (./usr/...).
-deb_lists() {
-  local deb="$1" listing path bad=0
-  shift
-  listing="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|/$||')"
-  echo "$listing"
-  for path in "$@"; do
-    grep -qxF "$path" <<<"$listing" || { echo "missing: $path"; bad=1; }
-  done
-  if grep -E '^\./usr/(include|lib/cmake|lib/pkgconfig)|\.a$' <<<"$listing"; then
-    echo "the program's package carries development files"
-    bad=1
-  fi
-  dpkg-deb -f "$deb" Package Version Architecture Depends
-  # Every library the executable needs comes from a package the .deb depends on.
-  local depends lib pkg
-  depends=",$(dpkg-deb -f "$deb" Depends | tr -d ' '),"
-  for lib in $(ldd "$linux_dir/bin/orlumen" | awk '/=>/ { print $3 }'); do
-    [[ -n "$(objdump -p "$linux_dir/bin/orlumen" | awk -v l="$(basename "$lib")" '$1 == "NEEDED" && $2 == l')" ]] ||
-      continue
-    # dpkg knows a library by one of its names: the link, its target, or (merged /usr) /lib/...
-    pkg="$(dpkg -S "$lib" "$(readlink -f "$lib")" "$(readlink -f "$lib" | sed 's|^/usr/lib/|/lib/|')" \
-      2>/dev/null | head -n 1 | cut -d: -f1)"
-    echo "needs $(basename "$lib") from ${pkg:-no package}"
-    [[ -n "$pkg" && "$depends" == *",$pkg,"* ]] || { echo "not in Depends: ${pkg:-$lib}"; bad=1; }
-  done
-  return $bad
-}
+# The Debian packages' checks (deb_checks).
+# shellcheck source=../tests/install/deb_checks.sh
+source "$ORLUMEN_ROOT/tests/install/deb_checks.sh"
 
-zip_unpacked() {
-  local zip="$1" dir="$2" f bad=0
-  mkdir -p "$dir"
-  (cd "$dir" && cmake -E tar xf "$zip") || return 1
-  find "$dir" | sort
-  for f in orlumen.exe README.txt LICENSE.txt Content/Shaders/phong_dir.vert \
-    Content/Shaders/phong_dir.frag Content/Textures/classic_floor_tile_diffuse.jpg; do
-    [[ -f "$dir/$f" ]] || { echo "missing: $f"; bad=1; }
-  done
-  return $bad
-}
+# The Windows zip's checks (zip_unpacked).
+# shellcheck source=../tests/install/winexe_checks.sh
+source "$ORLUMEN_ROOT/tests/install/winexe_checks.sh"
 
 # --- Native ----------------------------------------------------------------------------------------
 if [[ -n "$linux_dir" ]]; then
@@ -166,6 +134,7 @@ if [[ -n "$linux_dir" ]]; then
   mkdir -p "$out/linux/elsewhere"
   check linux.installed-program-from-elsewhere run_check --program "$prefix/bin/orlumen" \
     --cwd "$out/linux/elsewhere" --artifacts "$out/linux/installed-program"
+  source "$ORLUMEN_ROOT/tests/install/launcher_checks.sh"
   if check linux.example-find_package-build bash -c 'cmake -S "$1" -B "$2" -DCMAKE_PREFIX_PATH="$3" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" && cmake --build "$2"' \
       _ "$example" "$out/linux/example" "$prefix"; then
@@ -176,26 +145,13 @@ if [[ -n "$linux_dir" ]]; then
   check linux.example-pkg-config-build bash -c 'c++ -std=c++17 -Wall -Wextra -Werror "$1" \
       $(PKG_CONFIG_PATH="$2" pkg-config --cflags --libs orlumen) -o "$3"' \
     _ "$example/Triangle.cpp" "$prefix/lib/pkgconfig" "$out/linux/triangle-pkg-config"
-  deb=""
-  if check linux.deb-build bash -c 'cd "$1" && rm -rf packages && cpack -G DEB' _ "$linux_dir"; then
-    deb="$(ls "$linux_dir"/packages/*.deb 2>/dev/null | head -n 1)"
-    check linux.deb-contents deb_lists "$deb" ./usr/bin/orlumen ./usr/lib/orlumen/orlumen \
-      ./usr/share/orlumen/Content/Shaders/phong_dir.vert \
-      ./usr/share/orlumen/Content/Shaders/phong_dir.frag \
-      ./usr/share/orlumen/Content/Textures/classic_floor_tile_diffuse.jpg \
-      ./usr/share/applications/orlumen.desktop \
-      ./usr/share/icons/hicolor/64x64/apps/orlumen.png ./usr/share/man/man6/orlumen.6 \
-      ./usr/share/doc/orlumen/copyright
-    # The package's own files, unpacked rather than installed: the launcher finds its tree.
-    if check linux.deb-unpack dpkg-deb -x "$deb" "$out/linux/deb-root"; then
-      check linux.deb-program-from-elsewhere run_check --program "$out/linux/deb-root/usr/bin/orlumen" \
-        --cwd "$out/linux/elsewhere" --artifacts "$out/linux/deb-program"
-    fi
-  fi
+  source "$ORLUMEN_ROOT/tests/install/testkit_checks.sh"
+  deb_checks "$version"
   check linux.versions-agree same_version "$version" \
     "header=$(header_version "$prefix")" "cmake-package=$(cmake_package_version "$prefix")" \
     "pkg-config=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --modversion orlumen)" \
-    "deb=$([[ -n "$deb" ]] && dpkg-deb -f "$deb" Version)"
+    "deb=$([[ -f "$deb_program" ]] && dpkg-deb -f "$deb_program" Version)" \
+    "deb-dev=$([[ -f "$deb_dev" ]] && dpkg-deb -f "$deb_dev" Version)"
 fi
 
 # --- Windows -----------------------------------------------------------------------------------
@@ -211,7 +167,7 @@ if [[ -n "$windows_dir" ]]; then
   if check windows.example-find_package-build bash -c 'cmake -S "$1" -B "$2" \
       -DCMAKE_TOOLCHAIN_FILE="$4" -DCMAKE_PREFIX_PATH="$3" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" && cmake --build "$2"' \
-      _ "$example" "$out/windows/example" "$prefix" "$ORLUMEN_ROOT/cmake/mingw-w64-x86_64.cmake"; then
+      _ "$example" "$out/windows/example" "$prefix" "$prefix/lib/cmake/Orlumen/mingw-w64-x86_64.cmake"; then
     check windows.example-run run_check --program "$out/windows/example/triangle.exe" \
       --cwd "$out/windows/example" --title "Orlumen Triangle" "${wine[@]}" \
       --artifacts "$out/windows/example-run"
@@ -222,20 +178,23 @@ if [[ -n "$windows_dir" ]]; then
       -mwindows -o "$3"' _ "$example/Triangle.cpp" "$prefix/lib/pkgconfig" \
     "$out/windows/triangle-pkg-config.exe"
   zip="$windows_dir/packages/orlumen-$version-win64.zip"
+  unpacked="$out/windows/unpacked/orlumen-$version-win64"
   if check windows.zip-build bash -c 'cd "$1" && rm -rf packages && cpack -G ZIP && test -f "$2"' \
     _ "$windows_dir" "$zip"; then
-    if check windows.zip-contents zip_unpacked "$zip" "$out/windows/unpacked"; then
-      check windows.unpacked-program-run run_check --program "$out/windows/unpacked/orlumen.exe" \
-        --cwd "$out/windows/unpacked" "${wine[@]}" --artifacts "$out/windows/unpacked-run"
+    if check windows.zip-contents zip_unpacked "$zip" "$out/windows/unpacked" \
+      "orlumen-$version-win64"; then
+      check windows.unpacked-program-run run_check --program "$unpacked/orlumen.exe" \
+        --cwd "$unpacked" "${wine[@]}" --artifacts "$out/windows/unpacked-run"
     fi
   fi
   check windows.versions-agree same_version "$version" \
     "header=$(header_version "$prefix")" "cmake-package=$(cmake_package_version "$prefix")" \
     "pkg-config=$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/orlumen.pc")" \
     "zip=$([[ -f "$zip" ]] && basename "$zip" | sed -E 's/^orlumen-(.*)-win64\.zip$/\1/')" \
-    "orlumen.exe=$(exe_version "$out/windows/unpacked/orlumen.exe")"
+    "orlumen.exe=$(exe_version "$unpacked/orlumen.exe")"
 fi
 
+source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
 source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
 
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \

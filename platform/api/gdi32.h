@@ -1,7 +1,7 @@
 // gdi32: pixel formats and the buffer swap.
 #pragma once
 
-#include "platform/api/win32_types.h"
+#include "win32_types.h"
 
 extern "C" {
 

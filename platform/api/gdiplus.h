@@ -1,7 +1,7 @@
 // GDI+ flat API: start-up, shutdown and the bitmap operations the texture loader uses.
 #pragma once
 
-#include "platform/api/win32_types.h"
+#include "win32_types.h"
 
 typedef enum GpStatusValue {
   Ok = 0,

@@ -2,7 +2,7 @@
 // line, which the process start-up code fills before WinMain runs.
 #pragma once
 
-#include "platform/api/win32_types.h"
+#include "win32_types.h"
 
 // GetLastError codes
 #define ERROR_SUCCESS 0

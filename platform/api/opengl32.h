@@ -5,11 +5,11 @@
 // opengl32 as the Linux platform layer provides it: the WGL context functions, and the
 // OpenGL 1.0 and 1.1 functions and constants, which libOpenGL exports. Later OpenGL
 // is gl/GLEntryPoints.h, looked up at run time.
-/// \file
+/// @file
 /// opengl32 on Linux: the WGL context functions and OpenGL 1.0 and 1.1 (core profile).
 #pragma once
 
-#include "platform/api/win32_types.h"
+#include "win32_types.h"
 
 typedef unsigned int GLenum;
 typedef unsigned char GLboolean;

@@ -1,7 +1,7 @@
 // user32: windows, messages, placement, message boxes, keyboard state and raw input.
 #pragma once
 
-#include "platform/api/win32_types.h"
+#include "win32_types.h"
 
 extern "C" {
 

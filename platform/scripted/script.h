@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 
 namespace script {
 
@@ -55,6 +55,7 @@ struct Bitmap {
   int height = 0;
   int stride = 0;
   std::vector<unsigned char> pixels;
+  GpStatus openStatus = Ok;  // GdipCreateBitmapFromFile's answer (OutOfMemory: undecodable data)
   GpStatus lockStatus = Ok;
 };
 
@@ -132,6 +133,7 @@ struct Script {
 
   // GDI+: images by path ('\\' and '/' are the same separator); others are not found.
   std::map<std::string, Bitmap> bitmaps;
+  std::optional<Bitmap> anyBitmap;  // the image of every path not in bitmaps (nullopt: not found)
   GpStatus gdiplusStartupStatus = Ok;
 
   // Hooks.
@@ -168,6 +170,9 @@ void post(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // (state, minimised flag) in wParam, sent synchronously.
 void activate(HWND hwnd, bool minimised = false);
 void deactivate(HWND hwnd, bool minimised = false);
+// Moves the performance counter ahead: the next QueryPerformanceCounter that takes no scripted
+// value reads ticks more than it would have.
+void advanceCounter(std::int64_t ticks);
 // The key byte of the thread's key state (0x80: down).
 void setKey(int virtualKey, bool down);
 // Records a call of the test's own (an override of the application, say) among the platform's;
@@ -233,6 +238,32 @@ HWND activeWindow();
 bool isClassRegistered(const char* className);
 bool quitPending();
 int queuedMessages();
+
+// The kinds of GL object the driver names, in the order held() and liveObjects() list them.
+enum class GLObjectKind {
+  Texture,
+  Buffer,
+  VertexArray,
+  Shader,
+  Program,
+  Framebuffer,
+  Renderbuffer,
+  Sampler,
+  Query,
+  TransformFeedback,
+  ProgramPipeline,
+};
+constexpr int kGLObjectKinds = static_cast<int>(GLObjectKind::ProgramPipeline) + 1;
+// "texture", "vertex array", "transform feedback", ...
+const char* kindName(GLObjectKind kind);
+
+struct GLObject {
+  GLObjectKind kind;
+  GLuint name;
+};
+// The GL objects made (glGen*, glCreate*) and not deleted (glDelete*), by kind, then by name. A
+// shader counts as deleted once glDeleteShader is called, though GL keeps it while attached.
+std::vector<GLObject> liveObjects();
 
 // The source the driver got for a shader (empty when none).
 std::string shaderSource(GLuint shader);

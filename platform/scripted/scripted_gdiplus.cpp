@@ -56,16 +56,23 @@ GpStatus WINAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitma
   if (!s.gdiplusRunning) return GdiplusNotInitialized;
   if (call.fails()) return GenericError;
   auto image = s.script.bitmaps.find(key);
-  if (image == s.script.bitmaps.end()) {
+  const Bitmap* found = image != s.script.bitmaps.end() ? &image->second
+                        : s.script.anyBitmap            ? &*s.script.anyBitmap
+                                                        : nullptr;
+  if (!found) {
     call.result("not found");
     return Win32Error;
   }
+  if (found->openStatus != Ok) {
+    call.result("unreadable");
+    return found->openStatus;
+  }
   std::unique_ptr<ScriptedBitmap> decoded(new ScriptedBitmap());
-  decoded->image = image->second;
+  decoded->image = *found;
   ScriptedBitmap* handle = decoded.get();
   s.bitmaps[handle] = std::move(decoded);
   *bitmap = handle;
-  call.result("%dx%d", image->second.width, image->second.height);
+  call.result("%dx%d", found->width, found->height);
   return Ok;
 }
 

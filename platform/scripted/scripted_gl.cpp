@@ -111,6 +111,46 @@ NameList nameList(GLsizei n, const GLuint* names) {
   return out;
 }
 
+}  // namespace
+
+namespace script {
+namespace detail {
+
+namespace {
+
+// Shaders and programs share one name space.
+int nameSpaceOf(GLObjectKind kind) {
+  return static_cast<int>(kind == GLObjectKind::Program ? GLObjectKind::Shader : kind);
+}
+
+}  // namespace
+
+GLuint newObject(GLObjectKind kind) {
+  State& s = state();
+  const GLuint name = ++s.nextName[nameSpaceOf(kind)];
+  s.objects[static_cast<int>(kind)].insert(name);
+  return name;
+}
+
+void generateObjects(const char* functionName, GLObjectKind kind, GLsizei n, GLuint* names) {
+  CallScope call(functionName, "%d", n);
+  if (!haveContext() || !names) return;
+  for (GLsizei i = 0; i < n; ++i) names[i] = newObject(kind);
+  call.result("%s", nameList(n, names).text);
+}
+
+void deleteObjects(const char* functionName, GLObjectKind kind, GLsizei n, const GLuint* names) {
+  CallScope call(functionName, "%d, %s", n, nameList(n, names).text);
+  if (!haveContext() || !names) return;
+  std::set<GLuint>& live = state().objects[static_cast<int>(kind)];
+  for (GLsizei i = 0; i < n; ++i) live.erase(names[i]);
+}
+
+}  // namespace detail
+}  // namespace script
+
+namespace {
+
 struct MatrixText {
   char text[256];
 };
@@ -123,17 +163,6 @@ MatrixText matrixText(int count, const GLfloat* values) {
   if (used < static_cast<int>(sizeof(out.text)))
     std::snprintf(out.text + used, sizeof(out.text) - used, "}");
   return out;
-}
-
-void generate(GLsizei n, GLuint* names, GLuint& next, std::set<GLuint>& live) {
-  for (GLsizei i = 0; names && i < n; ++i) {
-    names[i] = next++;
-    live.insert(names[i]);
-  }
-}
-
-void erase(GLsizei n, const GLuint* names, std::set<GLuint>& live) {
-  for (GLsizei i = 0; names && i < n; ++i) live.erase(names[i]);
 }
 
 const Context* currentContext() { return liveContext(state().currentContext); }
@@ -156,18 +185,6 @@ void APIENTRY fakeActiveTexture(GLenum texture) {
 void APIENTRY fakeBindBuffer(GLenum target, GLuint buffer) {
   CallScope call("glBindBuffer", "%s, %u", enumName(target).text, buffer);
   haveContext();
-}
-
-void APIENTRY fakeDeleteBuffers(GLsizei n, const GLuint* buffers) {
-  CallScope call("glDeleteBuffers", "%d, %s", n, nameList(n, buffers).text);
-  if (haveContext()) erase(n, buffers, state().buffers);
-}
-
-void APIENTRY fakeGenBuffers(GLsizei n, GLuint* buffers) {
-  CallScope call("glGenBuffers", "%d", n);
-  if (!haveContext()) return;
-  generate(n, buffers, state().nextBuffer, state().buffers);
-  call.result("%s", nameList(n, buffers).text);
 }
 
 void APIENTRY fakeBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
@@ -199,7 +216,7 @@ void APIENTRY fakeCompileShader(GLuint shader) {
 GLuint APIENTRY fakeCreateProgram(void) {
   CallScope call("glCreateProgram", "%s", "");
   if (!haveContext() || call.fails()) return 0;
-  const GLuint program = state().nextShaderOrProgram++;
+  const GLuint program = newObject(GLObjectKind::Program);
   state().programs[program];
   call.result("%u", program);
   return program;
@@ -208,7 +225,7 @@ GLuint APIENTRY fakeCreateProgram(void) {
 GLuint APIENTRY fakeCreateShader(GLenum type) {
   CallScope call("glCreateShader", "%s", enumName(type).text);
   if (!haveContext() || call.fails()) return 0;
-  const GLuint shader = state().nextShaderOrProgram++;
+  const GLuint shader = newObject(GLObjectKind::Shader);
   state().shaders[shader].type = type;
   call.result("%u", shader);
   return shader;
@@ -216,14 +233,14 @@ GLuint APIENTRY fakeCreateShader(GLenum type) {
 
 void APIENTRY fakeDeleteProgram(GLuint program) {
   CallScope call("glDeleteProgram", "%u", program);
-  if (haveContext()) state().programs.erase(program);
+  if (!haveContext()) return;
+  state().programs.erase(program);
+  state().objects[static_cast<int>(GLObjectKind::Program)].erase(program);
 }
 
 void APIENTRY fakeDeleteShader(GLuint shader) {
   CallScope call("glDeleteShader", "%u", shader);
-  if (!haveContext()) return;
-  auto found = state().shaders.find(shader);
-  if (found != state().shaders.end()) found->second.deleted = true;
+  if (haveContext()) state().objects[static_cast<int>(GLObjectKind::Shader)].erase(shader);
 }
 
 void APIENTRY fakeEnableVertexAttribArray(GLuint index) {
@@ -389,16 +406,45 @@ void APIENTRY fakeBindVertexArray(GLuint array) {
   haveContext();
 }
 
-void APIENTRY fakeDeleteVertexArrays(GLsizei n, const GLuint* arrays) {
-  CallScope call("glDeleteVertexArrays", "%d, %s", n, nameList(n, arrays).text);
-  if (haveContext()) erase(n, arrays, state().vertexArrays);
+// --- Object names ----------------------------------------------------------------------------
+// Each kind's glGen*, glCreate* (the direct-state-access form) and glDelete*: one line here per
+// kind, and one entry in kEntryPoints, is all a further kind needs.
+
+#define ORLUMEN_OBJECT_NAMES(Plural, kind)                           \
+  void APIENTRY fakeGen##Plural(GLsizei n, GLuint* names) {          \
+    generateObjects("glGen" #Plural, kind, n, names);                \
+  }                                                                  \
+  void APIENTRY fakeCreate##Plural(GLsizei n, GLuint* names) {       \
+    generateObjects("glCreate" #Plural, kind, n, names);             \
+  }                                                                  \
+  void APIENTRY fakeDelete##Plural(GLsizei n, const GLuint* names) { \
+    deleteObjects("glDelete" #Plural, kind, n, names);               \
+  }
+ORLUMEN_OBJECT_NAMES(Buffers, GLObjectKind::Buffer)
+ORLUMEN_OBJECT_NAMES(VertexArrays, GLObjectKind::VertexArray)
+ORLUMEN_OBJECT_NAMES(Framebuffers, GLObjectKind::Framebuffer)
+ORLUMEN_OBJECT_NAMES(Renderbuffers, GLObjectKind::Renderbuffer)
+ORLUMEN_OBJECT_NAMES(Samplers, GLObjectKind::Sampler)
+ORLUMEN_OBJECT_NAMES(TransformFeedbacks, GLObjectKind::TransformFeedback)
+ORLUMEN_OBJECT_NAMES(ProgramPipelines, GLObjectKind::ProgramPipeline)
+#undef ORLUMEN_OBJECT_NAMES
+
+// glGenTextures and glDeleteTextures are OpenGL 1.1's; glGenQueries has no target, its
+// direct-state-access form has one, like glCreateTextures.
+void APIENTRY fakeCreateTextures(GLenum, GLsizei n, GLuint* names) {
+  generateObjects("glCreateTextures", GLObjectKind::Texture, n, names);
 }
 
-void APIENTRY fakeGenVertexArrays(GLsizei n, GLuint* arrays) {
-  CallScope call("glGenVertexArrays", "%d", n);
-  if (!haveContext()) return;
-  generate(n, arrays, state().nextVertexArray, state().vertexArrays);
-  call.result("%s", nameList(n, arrays).text);
+void APIENTRY fakeGenQueries(GLsizei n, GLuint* names) {
+  generateObjects("glGenQueries", GLObjectKind::Query, n, names);
+}
+
+void APIENTRY fakeCreateQueries(GLenum, GLsizei n, GLuint* names) {
+  generateObjects("glCreateQueries", GLObjectKind::Query, n, names);
+}
+
+void APIENTRY fakeDeleteQueries(GLsizei n, const GLuint* names) {
+  deleteObjects("glDeleteQueries", GLObjectKind::Query, n, names);
 }
 
 struct EntryPoint {
@@ -409,22 +455,59 @@ struct EntryPoint {
 #define ORLUMEN_FAKE(name) \
   { "gl" #name, reinterpret_cast<PROC>(&fake##name) }
 const EntryPoint kEntryPoints[] = {
-    ORLUMEN_FAKE(ActiveTexture),      ORLUMEN_FAKE(BindBuffer),
-    ORLUMEN_FAKE(DeleteBuffers),      ORLUMEN_FAKE(GenBuffers),
-    ORLUMEN_FAKE(BufferData),         ORLUMEN_FAKE(AttachShader),
-    ORLUMEN_FAKE(CompileShader),      ORLUMEN_FAKE(CreateProgram),
-    ORLUMEN_FAKE(CreateShader),       ORLUMEN_FAKE(DeleteProgram),
-    ORLUMEN_FAKE(DeleteShader),       ORLUMEN_FAKE(EnableVertexAttribArray),
-    ORLUMEN_FAKE(GetAttribLocation),  ORLUMEN_FAKE(GetProgramiv),
-    ORLUMEN_FAKE(GetProgramInfoLog),  ORLUMEN_FAKE(GetShaderiv),
-    ORLUMEN_FAKE(GetShaderInfoLog),   ORLUMEN_FAKE(GetUniformLocation),
-    ORLUMEN_FAKE(LinkProgram),        ORLUMEN_FAKE(ShaderSource),
-    ORLUMEN_FAKE(UseProgram),         ORLUMEN_FAKE(Uniform1f),
-    ORLUMEN_FAKE(Uniform3f),          ORLUMEN_FAKE(Uniform4f),
-    ORLUMEN_FAKE(Uniform1i),          ORLUMEN_FAKE(UniformMatrix3fv),
-    ORLUMEN_FAKE(UniformMatrix4fv),   ORLUMEN_FAKE(VertexAttribPointer),
-    ORLUMEN_FAKE(GenerateMipmap),     ORLUMEN_FAKE(BindVertexArray),
-    ORLUMEN_FAKE(DeleteVertexArrays), ORLUMEN_FAKE(GenVertexArrays),
+    ORLUMEN_FAKE(ActiveTexture),
+    ORLUMEN_FAKE(BindBuffer),
+    ORLUMEN_FAKE(DeleteBuffers),
+    ORLUMEN_FAKE(GenBuffers),
+    ORLUMEN_FAKE(BufferData),
+    ORLUMEN_FAKE(AttachShader),
+    ORLUMEN_FAKE(CompileShader),
+    ORLUMEN_FAKE(CreateProgram),
+    ORLUMEN_FAKE(CreateShader),
+    ORLUMEN_FAKE(DeleteProgram),
+    ORLUMEN_FAKE(DeleteShader),
+    ORLUMEN_FAKE(EnableVertexAttribArray),
+    ORLUMEN_FAKE(GetAttribLocation),
+    ORLUMEN_FAKE(GetProgramiv),
+    ORLUMEN_FAKE(GetProgramInfoLog),
+    ORLUMEN_FAKE(GetShaderiv),
+    ORLUMEN_FAKE(GetShaderInfoLog),
+    ORLUMEN_FAKE(GetUniformLocation),
+    ORLUMEN_FAKE(LinkProgram),
+    ORLUMEN_FAKE(ShaderSource),
+    ORLUMEN_FAKE(UseProgram),
+    ORLUMEN_FAKE(Uniform1f),
+    ORLUMEN_FAKE(Uniform3f),
+    ORLUMEN_FAKE(Uniform4f),
+    ORLUMEN_FAKE(Uniform1i),
+    ORLUMEN_FAKE(UniformMatrix3fv),
+    ORLUMEN_FAKE(UniformMatrix4fv),
+    ORLUMEN_FAKE(VertexAttribPointer),
+    ORLUMEN_FAKE(GenerateMipmap),
+    ORLUMEN_FAKE(BindVertexArray),
+    ORLUMEN_FAKE(DeleteVertexArrays),
+    ORLUMEN_FAKE(GenVertexArrays),
+    ORLUMEN_FAKE(CreateBuffers),
+    ORLUMEN_FAKE(CreateVertexArrays),
+    ORLUMEN_FAKE(CreateTextures),
+    ORLUMEN_FAKE(GenFramebuffers),
+    ORLUMEN_FAKE(CreateFramebuffers),
+    ORLUMEN_FAKE(DeleteFramebuffers),
+    ORLUMEN_FAKE(GenRenderbuffers),
+    ORLUMEN_FAKE(CreateRenderbuffers),
+    ORLUMEN_FAKE(DeleteRenderbuffers),
+    ORLUMEN_FAKE(GenSamplers),
+    ORLUMEN_FAKE(CreateSamplers),
+    ORLUMEN_FAKE(DeleteSamplers),
+    ORLUMEN_FAKE(GenQueries),
+    ORLUMEN_FAKE(CreateQueries),
+    ORLUMEN_FAKE(DeleteQueries),
+    ORLUMEN_FAKE(GenTransformFeedbacks),
+    ORLUMEN_FAKE(CreateTransformFeedbacks),
+    ORLUMEN_FAKE(DeleteTransformFeedbacks),
+    ORLUMEN_FAKE(GenProgramPipelines),
+    ORLUMEN_FAKE(CreateProgramPipelines),
+    ORLUMEN_FAKE(DeleteProgramPipelines),
 };
 #undef ORLUMEN_FAKE
 
@@ -505,20 +588,18 @@ GLenum APIENTRY glGetError(void) {
 }
 
 void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  CallScope call("glGenTextures", "%d", n);
-  if (!haveContext()) return;
-  generate(n, textures, state().nextTexture, state().textures);
-  call.result("%s", nameList(n, textures).text);
+  generateObjects("glGenTextures", GLObjectKind::Texture, n, textures);
 }
 
 void APIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) {
-  CallScope call("glDeleteTextures", "%d, %s", n, nameList(n, textures).text);
-  if (haveContext()) erase(n, textures, state().textures);
+  deleteObjects("glDeleteTextures", GLObjectKind::Texture, n, textures);
 }
 
 GLboolean APIENTRY glIsTexture(GLuint texture) {
   CallScope call("glIsTexture", "%u", texture);
-  return haveContext() && state().textures.count(texture) ? GL_TRUE : GL_FALSE;
+  return haveContext() && state().objects[static_cast<int>(GLObjectKind::Texture)].count(texture)
+             ? GL_TRUE
+             : GL_FALSE;
 }
 
 void APIENTRY glBindTexture(GLenum target, GLuint texture) {

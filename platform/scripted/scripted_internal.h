@@ -40,8 +40,7 @@ struct Context {
 struct Shader {
   GLenum type = 0;
   std::string source;
-  bool compiled = false;
-  bool deleted = false;  // kept, so that a test can still read its source
+  bool compiled = false;  // kept after glDeleteShader, so that a test can still read its source
 };
 
 struct Program {
@@ -93,14 +92,11 @@ struct State {
   HDC currentDC = NULL;
   int glCallsWithoutContext = 0;
 
-  GLuint nextTexture = 1;
-  GLuint nextBuffer = 1;
-  GLuint nextVertexArray = 1;
-  GLuint nextShaderOrProgram = 1;  // one name space, as in GL
-  std::set<GLuint> textures;
-  std::set<GLuint> buffers;
-  std::set<GLuint> vertexArrays;
-  std::map<GLuint, Shader> shaders;
+  // The names of the GL objects made and not deleted, by kind, and the next name of each name
+  // space (shaders and programs share one, as in GL).
+  std::set<GLuint> objects[kGLObjectKinds];
+  GLuint nextName[kGLObjectKinds] = {};
+  std::map<GLuint, Shader> shaders;  // shaders and programs: what the driver keeps of them
   std::map<GLuint, Program> programs;
   GLuint boundTexture = 0;
   GLfloat clearColor[4] = {0, 0, 0, 0};
@@ -173,6 +169,12 @@ void updateClientArea(Window& window, bool alwaysSend);
 
 // The scripted driver's function for an OpenGL entry point above 1.1, or null.
 PROC glEntryPoint(const char* name);
+// Names n objects of a kind, or deletes them (unknown names and 0 are ignored, as in GL), and
+// records the call under functionName (a literal).
+void generateObjects(const char* functionName, GLObjectKind kind, GLsizei n, GLuint* names);
+void deleteObjects(const char* functionName, GLObjectKind kind, GLsizei n, const GLuint* names);
+// A new name for one object of a kind (glCreateShader, glCreateProgram).
+GLuint newObject(GLObjectKind kind);
 // True when a context is current; otherwise counts a GL call made without one.
 bool haveContext();
 // True when the extension string of the current context lists this exact token.

@@ -16,6 +16,12 @@ char* g_arguments[] = {g_programName, nullptr};
 
 }  // namespace
 
+namespace script {
+
+void advanceCounter(std::int64_t ticks) { state().lastCounter += ticks; }
+
+}  // namespace script
+
 extern "C" {
 
 int __argc = 1;

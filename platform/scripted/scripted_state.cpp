@@ -306,6 +306,24 @@ std::string shaderSource(GLuint shader) {
 
 int glCallsWithoutContext() { return state().glCallsWithoutContext; }
 
+const char* kindName(GLObjectKind kind) {
+  static const char* const kNames[kGLObjectKinds] = {
+      "texture",          "buffer",       "vertex array", "shader", "program",
+      "framebuffer",      "renderbuffer", "sampler",      "query",  "transform feedback",
+      "program pipeline",
+  };
+  const int index = static_cast<int>(kind);
+  return index >= 0 && index < kGLObjectKinds ? kNames[index] : "object";
+}
+
+std::vector<GLObject> liveObjects() {
+  std::vector<GLObject> objects;
+  for (int kind = 0; kind < kGLObjectKinds; ++kind)
+    for (GLuint name : state().objects[kind])
+      objects.push_back(GLObject{static_cast<GLObjectKind>(kind), name});
+  return objects;
+}
+
 std::vector<std::string> held() {
   const State& s = state();
   std::vector<std::string> lines;
@@ -320,12 +338,8 @@ std::vector<std::string> held() {
   for (const auto& entry : s.contexts)
     if (entry.second.alive) lines.push_back("context " + name(contextHandle(entry.first)));
   if (s.currentContext) lines.push_back("current context " + name(s.currentContext));
-  for (GLuint texture : s.textures) lines.push_back("texture " + std::to_string(texture));
-  for (GLuint buffer : s.buffers) lines.push_back("buffer " + std::to_string(buffer));
-  for (GLuint array : s.vertexArrays) lines.push_back("vertex array " + std::to_string(array));
-  for (const auto& entry : s.shaders)
-    if (!entry.second.deleted) lines.push_back("shader " + std::to_string(entry.first));
-  for (const auto& entry : s.programs) lines.push_back("program " + std::to_string(entry.first));
+  for (const GLObject& object : liveObjects())
+    lines.push_back(std::string(kindName(object.kind)) + " " + std::to_string(object.name));
   for (std::size_t i = 0; i < s.bitmaps.size(); ++i) lines.push_back("bitmap");
   if (s.gdiplusRunning) lines.push_back("GDI+");
   return lines;

@@ -9,23 +9,20 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "platform/x11/x11_msgbox_layout.h"
 
 namespace x11 {
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kButtonWidth = 88;
-constexpr int kButtonHeight = 26;
-constexpr int kMinWidth = 240;
+using msgbox::kButtonHeight;
+using msgbox::kButtonWidth;
 
 struct Box {
   Display* display = nullptr;
@@ -33,97 +30,43 @@ struct Box {
   ::Window button = 0;
   GC gc = nullptr;
   XFontStruct* font = nullptr;
-  int advance[256] = {};
-  std::vector<std::string> lines;
-  int lineHeight = 0;
+  msgbox::FontMetrics metrics;
+  msgbox::Layout layout;
   bool pressed = false;
   bool done = false;
 };
 
-int textWidth(const Box& box, const std::string& text) {
-  if (!box.font) return static_cast<int>(text.size()) * 6;
-  return XTextWidth(box.font, text.data(), static_cast<int>(text.size()));
-}
-
-// A core font has no kerning: a string is as wide as its characters' advances added up, so a
-// line can be measured while it is walked, once.
-void measureCharacters(Box& box) {
+// Without the core font "fixed" (a server without fonts) the box still lays out its text, with
+// the metrics of the 6x13 font that "fixed" usually is.
+msgbox::FontMetrics measureFont(XFontStruct* font) {
+  msgbox::FontMetrics metrics;
   for (int c = 0; c < 256; ++c) {
     const char character = static_cast<char>(c);
-    box.advance[c] = box.font ? XTextWidth(box.font, &character, 1) : 6;
+    metrics.advance[c] = font ? XTextWidth(font, &character, 1) : 6;
   }
-}
-
-// Splits at '\n' and wraps lines wider than `maxWidth` at the last space, or within a word
-// that has none, in one pass over the text. Stops after `maxLines` lines: what is left would
-// lie below the screen, and the text is on standard error whole.
-std::vector<std::string> layoutText(const Box& box, const std::string& text, int maxWidth,
-                                    std::size_t maxLines) {
-  std::vector<std::string> lines;
-  auto emit = [&](std::size_t from, std::size_t to) {
-    if (to > from && text[to - 1] == '\r') --to;
-    lines.push_back(text.substr(from, to - from));
-  };
-  std::size_t lineStart = 0;
-  std::size_t lastSpace = std::string::npos;
-  int width = 0;
-  int widthAfterSpace = 0;
-  for (std::size_t i = 0; i < text.size() && lines.size() < maxLines; ++i) {
-    const char c = text[i];
-    if (c == '\n') {
-      emit(lineStart, i);
-      lineStart = i + 1;
-      lastSpace = std::string::npos;
-      width = widthAfterSpace = 0;
-      continue;
-    }
-    const int advance = box.advance[static_cast<unsigned char>(c)];
-    while (width + advance > maxWidth && i > lineStart && lines.size() < maxLines) {
-      if (lastSpace != std::string::npos) {
-        emit(lineStart, lastSpace);
-        lineStart = lastSpace + 1;
-        width = widthAfterSpace;
-      } else {
-        emit(lineStart, i);
-        lineStart = i;
-        width = 0;
-      }
-      lastSpace = std::string::npos;
-      widthAfterSpace = width;
-    }
-    if (c == ' ') {
-      lastSpace = i;
-      widthAfterSpace = 0;
-    } else {
-      widthAfterSpace += advance;
-    }
-    width += advance;
-  }
-  if (lines.size() < maxLines) {
-    emit(lineStart, text.size());
-  } else if (lineStart < text.size()) {
-    lines.back() = "...";  // the rest did not fit
-  }
-  return lines;
+  metrics.ascent = font ? font->ascent : 10;
+  metrics.descent = font ? font->descent : 3;
+  return metrics;
 }
 
 void draw(Box& box) {
   Display* d = box.display;
   XClearWindow(d, box.window);
-  const int ascent = box.font ? box.font->ascent : 10;
-  for (std::size_t i = 0; i < box.lines.size(); ++i) {
-    const std::string& line = box.lines[i];
-    XDrawString(d, box.window, box.gc, kMargin,
-                kMargin + ascent + static_cast<int>(i) * box.lineHeight, line.data(),
+  const msgbox::Layout& layout = box.layout;
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const std::string& line = layout.lines[i];
+    XDrawString(d, box.window, box.gc, layout.textX,
+                layout.firstBaseline + static_cast<int>(i) * layout.lineHeight, line.data(),
                 static_cast<int>(line.size()));
   }
   XClearWindow(d, box.button);
   // The default button's heavier frame.
   XDrawRectangle(d, box.button, box.gc, 1, 1, kButtonWidth - 3, kButtonHeight - 3);
   const std::string label = "OK";
-  const int labelX = (kButtonWidth - textWidth(box, label)) / 2 + (box.pressed ? 1 : 0);
+  const int labelX =
+      (kButtonWidth - msgbox::lineWidth(label, box.metrics)) / 2 + (box.pressed ? 1 : 0);
   const int labelY =
-      (kButtonHeight + ascent - (box.font ? box.font->descent : 2)) / 2 + (box.pressed ? 1 : 0);
+      (kButtonHeight + box.metrics.ascent - box.metrics.descent) / 2 + (box.pressed ? 1 : 0);
   XDrawString(d, box.button, box.gc, labelX, labelY, label.data(), static_cast<int>(label.size()));
   XFlush(d);
 }
@@ -192,24 +135,11 @@ void runBox(Display* d, HWND owner, const std::string& text, const std::string& 
   Box box;
   box.display = d;
   box.font = XLoadQueryFont(d, "fixed");
-  box.lineHeight = box.font ? box.font->ascent + box.font->descent : 13;
-  measureCharacters(box);
-  const int screenWidth = DisplayWidth(d, screen());
-  const int screenHeight = DisplayHeight(d, screen());
-  // As many lines as leave the OK button on the screen.
-  const int textSpace = screenHeight - 3 * kMargin - kButtonHeight;
-  const std::size_t maxLines = static_cast<std::size_t>(std::max(1, textSpace / box.lineHeight));
-  box.lines = layoutText(box, text, std::max(kMinWidth, screenWidth * 2 / 3), maxLines);
-
-  int textWidthMax = 0;
-  for (const std::string& line : box.lines)
-    textWidthMax = std::max(textWidthMax, textWidth(box, line));
-  const int width = std::min(screenWidth, std::max(kMinWidth, textWidthMax + 2 * kMargin));
-  const int textHeight = static_cast<int>(box.lines.size()) * box.lineHeight;
-  const int height =
-      std::min(screenHeight, kMargin + textHeight + kMargin + kButtonHeight + kMargin);
-  const int x = (screenWidth - width) / 2;
-  const int y = (screenHeight - height) / 2;
+  box.metrics = measureFont(box.font);
+  box.layout =
+      msgbox::layoutBox(text, box.metrics, DisplayWidth(d, screen()), DisplayHeight(d, screen()));
+  const msgbox::Layout& layout = box.layout;
+  const int x = layout.x, y = layout.y, width = layout.width, height = layout.height;
 
   XColor face{};
   face.red = face.green = face.blue = 0xF0F0;
@@ -225,10 +155,9 @@ void runBox(Display* d, HWND owner, const std::string& text, const std::string& 
                     CopyFromParent, InputOutput, CopyFromParent,
                     CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
-  box.button =
-      XCreateWindow(d, box.window, (width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
-                    kButtonWidth, kButtonHeight, 1, CopyFromParent, InputOutput, CopyFromParent,
-                    CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  box.button = XCreateWindow(d, box.window, layout.buttonX, layout.buttonY, kButtonWidth,
+                             kButtonHeight, 1, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
 
   const Atoms& a = atoms();
   XStoreName(d, box.window, caption.c_str());

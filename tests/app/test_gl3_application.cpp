@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -131,7 +132,40 @@ class MessageBoxWatcher {
   }
   int boxes() const { return m_boxes; }
 
+  // The icon the box showed, told by the system icon its icon control holds.
+  enum class Icon { None, Error, Warning, Information, Question, Other };
+  Icon icon() {
+    text();
+    return m_icon;
+  }
+
  private:
+  static Icon iconOf(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char className[32] = {};
+      GetClassNameA(child, className, sizeof(className));
+      const LONG style = GetWindowLongA(child, GWL_STYLE);
+      if (lstrcmpiA(className, "Static") != 0 || (style & SS_TYPEMASK) != SS_ICON ||
+          !(style & WS_VISIBLE)) {
+        continue;
+      }
+      const HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+      if (!shown) continue;
+      const struct {
+        LPCSTR id;
+        Icon icon;
+      } system[] = {{IDI_HAND, Icon::Error},
+                    {IDI_EXCLAMATION, Icon::Warning},
+                    {IDI_ASTERISK, Icon::Information},
+                    {IDI_QUESTION, Icon::Question}};
+      for (const auto& s : system) {
+        if (shown == LoadIconA(NULL, s.id)) return s.icon;
+      }
+      return Icon::Other;
+    }
+    return Icon::None;
+  }
+
   // The text of the box's static control; empty until the box has initialised itself.
   static std::string textOf(HWND box) {
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -158,6 +192,7 @@ class MessageBoxWatcher {
         if (box != last) {
           last = box;
           m_text = text;
+          m_icon = iconOf(box);
           ++m_boxes;
         }
         PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -169,8 +204,14 @@ class MessageBoxWatcher {
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_boxes{0};
   std::string m_text;
+  Icon m_icon = Icon::None;
   std::thread m_thread;
 };
+
+void PrintTo(MessageBoxWatcher::Icon icon, std::ostream* os) {
+  const char* const names[] = {"no icon", "error", "warning", "information", "question", "other"};
+  *os << names[static_cast<int>(icon)];
+}
 
 enum class Stage { Init, Update, Render, Shutdown };
 
@@ -234,6 +275,7 @@ TEST_P(GL3ApplicationFailureTest, ShutsDownTearsDownShowsTheMessageAndEndsWithOn
   const char* expected[] = {"init failed: no data", "update failed", "render failed",
                             "shutdown failed"};
   EXPECT_EQ(text, expected[static_cast<int>(c.stage)]);
+  EXPECT_EQ(watcher.icon(), MessageBoxWatcher::Icon::Error);
 
   // After a failure the window is left to the end of the process.
   app.discardWindow();
@@ -269,6 +311,7 @@ TEST(GL3ApplicationRun, EndsWithOneAndSaysSoWhenTheWindowCannotBeCreated) {
   EXPECT_EQ(app.inits, 0);
   EXPECT_EQ(app.shutdowns, 0);
   EXPECT_EQ(watcher.text(), "Unable to create the application window.");
+  EXPECT_EQ(watcher.icon(), MessageBoxWatcher::Icon::Error);
   EXPECT_EQ(watcher.boxes(), 1);
   holder.discardWindow();
 }

@@ -145,6 +145,41 @@ class WindowManagerCases(E2ECase):
         self.display.press("Escape")
         self.expect_exit(run, 0, within=5)
 
+    def paused_by_space_held_at_focus(self, give_focus):
+        """Space goes down while another window has the focus, so the program sees no key
+        event for it; then `give_focus(wid, client)` hands the focus back. In the first frame with
+        the focus Space is down, as it is on Windows, which pauses the cube at once; releasing it
+        does not resume."""
+        run, wid = self.started()
+        client = self.client_rect(wid)
+        self.wait_for_frame(client)
+        self.assert_turning(client, "while the window has the focus")
+        self.open_other_window()
+        self.display.key_down("space")
+        time.sleep(0.2)
+        give_focus(wid, client)
+        self.wait_until_active(wid, "the program's window")
+        time.sleep(0.2)
+        self.assert_still(client, "Space held while the window got the focus")
+        self.display.key_up("space")
+        time.sleep(0.2)
+        self.assert_still(client, "after Space was released")
+        self.display.press("Escape")
+        self.expect_exit(run, 0, within=5)
+
+    def test_space_held_while_the_manager_gives_the_focus(self):
+        # _NET_ACTIVE_WINDOW to the manager, as a task bar sends it; the manager sets the focus.
+        self.paused_by_space_held_at_focus(
+            lambda wid, client: self.display.run("wmctrl", "-i", "-a", hex(wid)))
+
+    def test_space_held_while_a_click_gives_the_focus(self):
+        # The manager gives the focus to the window clicked in (openbox: click to focus).
+        def click(wid, client):
+            self.display.run("xdotool", "mousemove", str(client.x + client.w // 4),
+                             str(client.y + client.h // 4), "click", "1")
+
+        self.paused_by_space_held_at_focus(click)
+
     def test_inactive_window_stops_turning(self):
         _, wid = self.started()
         client = self.client_rect(wid)

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 
 namespace {
 
@@ -18,6 +18,29 @@ namespace {
 // the decoder, reached by a path as the loader's file is.
 int g_file = -1;
 std::basic_string<WCHAR> g_path;
+
+// RLE deltas let a few bytes describe a picture of any size (the pixels they skip are
+// transparent), so RLE is the one format whose valid inputs the fuzzer's memory limit does not
+// bound by their length. Those claiming more pixels than the densest other format can describe
+// in the longest input (a 1-bit PNG at deflate's best ratio, 1032 * 8 pixels a byte; see
+// scripts/fuzz.sh) are passed over.
+constexpr std::uint64_t kMaxInput = 16384;
+constexpr std::uint64_t kMostPixels = kMaxInput * 1032 * 8;
+
+std::uint32_t le32(const std::uint8_t* p) {
+  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+bool rleBeyondTheLimit(const std::uint8_t* data, std::size_t size) {
+  if (size < 34 || data[0] != 'B' || data[1] != 'M' || le32(data + 14) < 40) return false;
+  const std::uint32_t compression = le32(data + 30);
+  if (compression != 1 && compression != 2) return false;
+  const std::int64_t width = static_cast<std::int32_t>(le32(data + 18));
+  const std::int64_t height = static_cast<std::int32_t>(le32(data + 22));
+  return std::uint64_t(width < 0 ? -width : width) * std::uint64_t(height < 0 ? -height : height) >
+         kMostPixels;
+}
 
 void fail(const char* what) {
   std::fprintf(stderr, "fuzz_image: %s\n", what);
@@ -39,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (rleBeyondTheLimit(data, size)) return 0;
   if (ftruncate(g_file, 0) != 0) fail("ftruncate failed");
   for (std::size_t done = 0; done < size;) {
     const ssize_t wrote = pwrite(g_file, data + done, size - done, static_cast<off_t>(done));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/Mouse.h"
+#include "input/MouseSmoothing.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ class MouseTest : public ::testing::Test {
 
   // What handleMessage does with one raw movement, step by step.
   void smooth(float dx, float dy) {
-    mouse.smoothWithHistory(dx, dy);
-    mouse.averageWithPrevious(mouse.smoothedX(), mouse.smoothedY());
+    MouseSmoothing::smoothWithHistory(mouse, dx, dy);
+    MouseSmoothing::averageWithPrevious(mouse, MouseSmoothing::smoothedX(mouse),
+                                        MouseSmoothing::smoothedY(mouse));
   }
 
   static HWND s_window;
@@ -111,8 +113,8 @@ TEST_F(MouseTest, AttachRejectsANullWindowAndChangesNothing) {
   EXPECT_FALSE(mouse.attach(nullptr));
   EXPECT_EQ(mouse.attachedWindow(), s_window);
   // The history still holds the movement: 10 x 0.2 over the weight sum.
-  mouse.smoothWithHistory(0.0f, 0.0f);
-  EXPECT_FLOAT_EQ(mouse.smoothedX(), 1.6f);
+  MouseSmoothing::smoothWithHistory(mouse, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(MouseSmoothing::smoothedX(mouse), 1.6f);
 
   mouse.detach();
   EXPECT_FALSE(mouse.attach(nullptr));
@@ -161,8 +163,8 @@ TEST_P(MouseSmoothingTest, FollowsTheHistoryAndTheTwoSampleAverage) {
   ASSERT_EQ(c.moves.size(), c.expected.size());
   for (std::size_t i = 0; i < c.moves.size(); ++i) {
     smooth(c.moves[i].first, c.moves[i].second);
-    EXPECT_FLOAT_EQ(mouse.smoothedX(), c.expected[i].first) << "move " << i;
-    EXPECT_FLOAT_EQ(mouse.smoothedY(), c.expected[i].second) << "move " << i;
+    EXPECT_FLOAT_EQ(MouseSmoothing::smoothedX(mouse), c.expected[i].first) << "move " << i;
+    EXPECT_FLOAT_EQ(MouseSmoothing::smoothedY(mouse), c.expected[i].second) << "move " << i;
   }
 }
 
@@ -184,26 +186,26 @@ TEST_F(MouseTest, ConstantMoveIsExactFromTheEleventhMessage) {
   for (int i = 1; i <= 10; ++i) smooth(5.0f, -5.0f);
   for (int i = 11; i <= 16; ++i) {
     smooth(5.0f, -5.0f);
-    EXPECT_EQ(mouse.smoothedX(), 5.0f) << "message " << i;
-    EXPECT_EQ(mouse.smoothedY(), -5.0f) << "message " << i;
+    EXPECT_EQ(MouseSmoothing::smoothedX(mouse), 5.0f) << "message " << i;
+    EXPECT_EQ(MouseSmoothing::smoothedY(mouse), -5.0f) << "message " << i;
   }
 }
 
 TEST_F(MouseTest, HistoryHoldsTenMoves) {
-  mouse.smoothWithHistory(10.0f, 0.0f);
-  for (int i = 0; i < 9; ++i) mouse.smoothWithHistory(0.0f, 0.0f);
-  EXPECT_GT(mouse.smoothedX(), 0.0f);  // still there with weight 0.2^9
-  mouse.smoothWithHistory(0.0f, 0.0f);
-  EXPECT_EQ(mouse.smoothedX(), 0.0f);
+  MouseSmoothing::smoothWithHistory(mouse, 10.0f, 0.0f);
+  for (int i = 0; i < 9; ++i) MouseSmoothing::smoothWithHistory(mouse, 0.0f, 0.0f);
+  EXPECT_GT(MouseSmoothing::smoothedX(mouse), 0.0f);  // still there with weight 0.2^9
+  MouseSmoothing::smoothWithHistory(mouse, 0.0f, 0.0f);
+  EXPECT_EQ(MouseSmoothing::smoothedX(mouse), 0.0f);
 }
 
 TEST_F(MouseTest, AverageAlternatesBetweenTwoSlots) {
   const float inputs[][2] = {{2.0f, 4.0f}, {6.0f, 8.0f}, {10.0f, 0.0f}, {0.0f, 0.0f}};
   const float expected[][2] = {{1.0f, 2.0f}, {4.0f, 6.0f}, {8.0f, 4.0f}, {5.0f, 0.0f}};
   for (int i = 0; i < 4; ++i) {
-    mouse.averageWithPrevious(inputs[i][0], inputs[i][1]);
-    EXPECT_EQ(mouse.smoothedX(), expected[i][0]) << "call " << i;
-    EXPECT_EQ(mouse.smoothedY(), expected[i][1]) << "call " << i;
+    MouseSmoothing::averageWithPrevious(mouse, inputs[i][0], inputs[i][1]);
+    EXPECT_EQ(MouseSmoothing::smoothedX(mouse), expected[i][0]) << "call " << i;
+    EXPECT_EQ(MouseSmoothing::smoothedY(mouse), expected[i][1]) << "call " << i;
   }
 }
 
@@ -211,8 +213,8 @@ TEST_F(MouseTest, AttachRestartsTheSmoothing) {
   for (int i = 0; i < 5; ++i) smooth(7.0f, -3.0f);
   ASSERT_TRUE(mouse.attach(s_window));  // already attached: nothing registered, state reset
   smooth(10.0f, 0.0f);
-  EXPECT_FLOAT_EQ(mouse.smoothedX(), 4.000001f);
-  EXPECT_EQ(mouse.smoothedY(), 0.0f);
+  EXPECT_FLOAT_EQ(MouseSmoothing::smoothedX(mouse), 4.000001f);
+  EXPECT_EQ(MouseSmoothing::smoothedY(mouse), 0.0f);
 }
 
 TEST_F(MouseTest, UnreadableRawInputIsIgnored) {
@@ -224,11 +226,11 @@ TEST_F(MouseTest, UnreadableRawInputIsIgnored) {
     mouse.handleMessage(WM_INPUT, 0, handle);
     EXPECT_EQ(mouse.xDelta(), deltaX);
     EXPECT_EQ(mouse.yDelta(), deltaY);
-    EXPECT_FLOAT_EQ(mouse.smoothedX(), 4.000001f);
+    EXPECT_FLOAT_EQ(MouseSmoothing::smoothedX(mouse), 4.000001f);
   }
   // Neither the history nor the average slots moved.
   smooth(0.0f, 0.0f);
-  EXPECT_FLOAT_EQ(mouse.smoothedX(), (1.6f + 8.000002f) * 0.5f);
+  EXPECT_FLOAT_EQ(MouseSmoothing::smoothedX(mouse), (1.6f + 8.000002f) * 0.5f);
 }
 
 struct WheelCase {

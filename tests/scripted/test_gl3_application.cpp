@@ -76,6 +76,22 @@ TEST_P(ExitCodeTest, RunReturnsTheCodeTheQuitMessageCarries) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, ExitCodeTest, ::testing::Values(0, 5, -3));
 
+// quit closes the window as a scene did by hand: the frame it was called in still renders, and
+// the window's destruction carries the code to run's result.
+TEST_P(ExitCodeTest, QuitClosesTheWindowAndRunReturnsItsCode) {
+  int updates = 0;
+  app.onUpdate = [&updates](ScriptedApplication& a) {
+    if (++updates == 2) a.quit(GetParam());
+  };
+  EXPECT_EQ(app.run(), GetParam());
+  EXPECT_EQ(updates, 2) << "no frame after the one that quit";
+  EXPECT_THAT(
+      traceFrom("init(", {"update", "render", "PostMessageA", "PostQuitMessage"}),
+      ElementsAre(::testing::StartsWith("update("), "render()", ::testing::StartsWith("update("),
+                  ::testing::MatchesRegex("PostMessageA\\(.*, WM_CLOSE, 0x0, 0x0\\)"), "render()",
+                  "PostQuitMessage(" + std::to_string(GetParam()) + ")"));
+}
+
 class WindowFailureTest : public GL3ApplicationTest,
                           public ::testing::WithParamInterface<const char*> {};
 

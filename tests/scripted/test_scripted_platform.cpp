@@ -173,4 +173,100 @@ TEST_F(ScriptedPlatformTest, AScriptedFailureHitsOnlyTheCallItNames) {
   EXPECT_EQ(script::count("GetDC"), 3);
 }
 
+// --- GL object names -----------------------------------------------------------------------------
+
+using GenNames = void(APIENTRY*)(GLsizei, GLuint*);
+using DeleteNames = void(APIENTRY*)(GLsizei, const GLuint*);
+
+struct ObjectFunctions {
+  const char* gen;
+  const char* create;  // the direct-state-access form
+  const char* destroy;
+  script::GLObjectKind kind;
+  bool createTakesTarget;  // glCreateTextures and glCreateQueries
+  // OpenGL 1.1's own, which opengl32 exports rather than wglGetProcAddress finding them.
+  GenNames exportedGen = nullptr;
+  DeleteNames exportedDelete = nullptr;
+};
+
+void PrintTo(const ObjectFunctions& f, std::ostream* out) { *out << f.gen; }
+
+class ScriptedObjectNamesTest : public ScriptedTest,
+                                public ::testing::WithParamInterface<ObjectFunctions> {};
+
+TEST_P(ScriptedObjectNamesTest, NamesStayAliveUntilDeletedAndAreNeverReused) {
+  using CreateWithTarget = void(APIENTRY*)(GLenum, GLsizei, GLuint*);
+  CurrentContext context;
+  const ObjectFunctions& f = GetParam();
+  const GenNames gen =
+      f.exportedGen ? f.exportedGen : reinterpret_cast<GenNames>(wglGetProcAddress(f.gen));
+  const PROC create = wglGetProcAddress(f.create);
+  const DeleteNames destroy = f.exportedDelete
+                                  ? f.exportedDelete
+                                  : reinterpret_cast<DeleteNames>(wglGetProcAddress(f.destroy));
+  ASSERT_TRUE(gen && create && destroy);
+  GLuint names[4] = {};
+  gen(2, names);
+  if (f.createTakesTarget)
+    reinterpret_cast<CreateWithTarget>(create)(0, 1, &names[2]);
+  else
+    reinterpret_cast<GenNames>(create)(1, &names[2]);
+  EXPECT_EQ(names[0], 1u);
+  EXPECT_EQ(names[2], 3u);
+  const GLuint unknown[] = {0, 99};
+  destroy(2, unknown);  // ignored, as GL ignores them
+  destroy(2, names);
+  gen(1, &names[3]);
+  EXPECT_EQ(names[3], 4u) << "a deleted name is not handed out again";
+  const std::vector<script::GLObject> live = script::liveObjects();
+  ASSERT_EQ(live.size(), 2u);
+  EXPECT_EQ(live[0].kind, f.kind);
+  EXPECT_EQ(live[0].name, 3u);
+  EXPECT_EQ(live[1].name, 4u);
+  EXPECT_EQ(script::held().back(), std::string(script::kindName(f.kind)) + " 4");
+}
+
+#define ORLUMEN_OBJECT(Plural, kind, target) \
+  ObjectFunctions { "glGen" #Plural, "glCreate" #Plural, "glDelete" #Plural, kind, target }
+#define ORLUMEN_OBJECT_11(Plural, kind, target)                                            \
+  ObjectFunctions {                                                                        \
+    "glGen" #Plural, "glCreate" #Plural, "glDelete" #Plural, kind, target, &glGen##Plural, \
+        &glDelete##Plural                                                                  \
+  }
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScriptedObjectNamesTest,
+    ::testing::Values(
+        ORLUMEN_OBJECT(Buffers, script::GLObjectKind::Buffer, false),
+        ORLUMEN_OBJECT(VertexArrays, script::GLObjectKind::VertexArray, false),
+        ORLUMEN_OBJECT_11(Textures, script::GLObjectKind::Texture, true),
+        ORLUMEN_OBJECT(Framebuffers, script::GLObjectKind::Framebuffer, false),
+        ORLUMEN_OBJECT(Renderbuffers, script::GLObjectKind::Renderbuffer, false),
+        ORLUMEN_OBJECT(Samplers, script::GLObjectKind::Sampler, false),
+        ORLUMEN_OBJECT(Queries, script::GLObjectKind::Query, true),
+        ORLUMEN_OBJECT(TransformFeedbacks, script::GLObjectKind::TransformFeedback, false),
+        ORLUMEN_OBJECT(ProgramPipelines, script::GLObjectKind::ProgramPipeline, false)));
+#undef ORLUMEN_OBJECT
+#undef ORLUMEN_OBJECT_11
+
+TEST_F(ScriptedPlatformTest, ShadersAndProgramsShareOneNameSpace) {
+  CurrentContext context;
+  using CreateShader = GLuint(APIENTRY*)(GLenum);
+  using CreateProgram = GLuint(APIENTRY*)();
+  using DeleteName = void(APIENTRY*)(GLuint);
+  const auto createShader = reinterpret_cast<CreateShader>(wglGetProcAddress("glCreateShader"));
+  const auto createProgram = reinterpret_cast<CreateProgram>(wglGetProcAddress("glCreateProgram"));
+  const auto deleteShader = reinterpret_cast<DeleteName>(wglGetProcAddress("glDeleteShader"));
+  const auto deleteProgram = reinterpret_cast<DeleteName>(wglGetProcAddress("glDeleteProgram"));
+  const GLuint shader = createShader(0x8B31);  // GL_VERTEX_SHADER
+  const GLuint program = createProgram();
+  EXPECT_NE(shader, program);
+  deleteProgram(shader);  // not a program: nothing happens
+  deleteShader(program);  // not a shader: nothing happens
+  EXPECT_THAT(script::held(), ::testing::IsSupersetOf({"shader 1", "program 2"}));
+  deleteShader(shader);
+  deleteProgram(program);
+  for (const std::string& line : script::held()) EXPECT_EQ(line.find("shader"), std::string::npos);
+  for (const std::string& line : script::held()) EXPECT_EQ(line.find("program"), std::string::npos);
+}
+
 }  // namespace

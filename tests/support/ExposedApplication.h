@@ -12,6 +12,7 @@ class ExposedApplication : public GL3Application {
   using GL3Application::destroyGLContext;
   using GL3Application::handleMessage;
   using GL3Application::mainLoop;
+  using GL3Application::quit;
   using GL3Application::staticWindowProc;
   using GL3Application::toggleFullScreen;
 

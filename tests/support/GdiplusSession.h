@@ -2,7 +2,7 @@
 // loader does.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 
 class GdiplusSession {
  public:

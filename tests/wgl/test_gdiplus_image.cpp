@@ -16,9 +16,10 @@
 #include <vector>
 
 // clang-format off
-#include "platform/win32.h"
+#include "platform/gdiplus.h"
 #include <jpeglib.h>  // after <cstdio>, which it needs and does not include
 #include <png.h>
+#include <zlib.h>
 // clang-format on
 
 namespace {
@@ -446,7 +447,6 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
   corruptPng[0x18] ^= 0xFF;  // inside IHDR, so that its checksum no longer matches
   std::vector<std::uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o',
                                        't',  ' ',  'J',  'P',  'E', 'G'};
-  writePng(path("too_wide.png"), PngKind::Gray8, 32769, 1);
 
   struct Case {
     const char* name;
@@ -456,15 +456,12 @@ TEST_F(GdiplusImageTest, UnreadableFilesFailWithANullBitmap) {
       {"missing.jpg", {}, false},
       {"empty.jpg", {}, true},
       {"text.jpg", {'h', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, true},
-      {"truncated.jpg", firstHalf(readBytes(path("big.jpg"))), true},
       {"truncated.png", firstHalf(readBytes(path("big.png"))), true},
       {"truncated.bmp", firstHalf(bmpBytes(BmpKind::Bgr24BottomUp, 64, 64)), true},
       {"garbage_after_jpeg_signature.jpg", badJpeg, true},
       {"corrupt_header.png", corruptPng, true},
-      {"too_wide.png", readBytes(path("too_wide.png")), true},
       // A header alone that claims 100000 x 100000 pixels must not get them allocated.
       {"huge_claim.bmp", bmpBytes(BmpKind::Bgrx32, 100000, 100000, false), true},
-      {"bmp_too_tall.bmp", bmpBytes(BmpKind::Bgr24BottomUp, 1, 40000), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -529,8 +526,6 @@ TEST_F(GdiplusImageTest, HostileFilesFailInLittleMemory) {
       "huge_progressive.jpg",     // 16384 x 16384 progressive: took 1.8 GB
       "claim_8192_baseline.jpg",  // a size within bounds that the data cannot fill
       "claim_4096_progressive.jpg",
-      "half_texture_eoi.jpg",  // cut short, ended with a marker: was accepted, half grey
-      "half_texture.jpg",
       "huge_text.png",   // a text chunk naming 2 GB: libpng allocated them
       "huge_claim.png",  // 32768 x 32768 pixels from one row of data
       "truncated_before_iend.png",
@@ -543,6 +538,14 @@ TEST_F(GdiplusImageTest, HostileFilesFailInLittleMemory) {
     EXPECT_TRUE(result.nullBitmap);
     EXPECT_LT(result.peakKiB, kPeakLimitKiB);
   }
+  // The program's texture cut in half holds enough data for its picture: shown, the rest grey.
+  for (const char* name : {"half_texture_eoi.jpg", "half_texture.jpg"}) {
+    SCOPED_TRACE(name);
+    const Contained result = decodeContained((fixtures / name).string());
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, Ok);
+    EXPECT_LT(result.peakKiB, kPeakLimitKiB);
+  }
 }
 
 TEST_F(GdiplusImageTest, AFifoFailsWithoutWaitingForAWriter) {
@@ -553,42 +556,63 @@ TEST_F(GdiplusImageTest, AFifoFailsWithoutWaitingForAWriter) {
   EXPECT_TRUE(result.nullBitmap);
 }
 
-// libjpeg goes on after corrupt data with a warning; such a picture holds grey or unwritten rows.
-TEST_F(GdiplusImageTest, AJpegWithCorruptDataFails) {
-  writeJpeg(path("whole.jpg"), JpegKind::Rgb, 64, 64);
+// Damaged files are shown as far as their data goes: the bytes between segments and a restart
+// marker out of place are read past, and what a file cut short does not hold is grey.
+TEST_F(GdiplusImageTest, DamagedJpegsAreShownAsFarAsTheirDataGoes) {
+  writeJpeg(path("whole.jpg"), JpegKind::Rgb, 64, 64,
+            [](jpeg_compress_struct& info) { info.restart_interval = 1; });
   const std::vector<std::uint8_t> whole = readBytes(path("whole.jpg"));
-  ASSERT_GT(whole.size(), 4u);
-  ASSERT_EQ(whole[whole.size() - 2], 0xFF);
-  ASSERT_EQ(whole[whole.size() - 1], 0xD9);
-  GpBitmap* bitmap;
-  ASSERT_EQ(decode(path("whole.jpg"), &bitmap), Ok);
-  GdipDisposeImage(bitmap);
-
-  std::vector<std::uint8_t> extraneous = whole;  // junk between the scan's data and its end
-  extraneous.insert(extraneous.end() - 2, 64, 0x5A);
-  std::vector<std::uint8_t> endedEarly(whole.begin(), whole.begin() + whole.size() / 2);
-  endedEarly.insert(endedEarly.end(), {0xFF, 0xD9});
-  std::vector<std::uint8_t> flipped = whole;  // a restart marker where none can be
-  flipped[whole.size() / 2] = 0xFF;
-  flipped[whole.size() / 2 + 1] = 0xD3;
+  std::size_t scan = 0, restart = 0;
+  for (std::size_t i = 2; i + 1 < whole.size(); ++i) {
+    if (whole[i] == 0xFF && whole[i + 1] == 0xDA && scan == 0) scan = i;
+    if (whole[i] == 0xFF && whole[i + 1] == 0xD3 && restart == 0) restart = i;
+  }
+  ASSERT_TRUE(scan != 0 && restart != 0);
+  std::vector<std::uint8_t> stray = whole;  // 16 bytes before the scan's marker
+  stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scan), 16, 0x5A);
+  std::vector<std::uint8_t> wrongRestart = whole;
+  wrongRestart[restart + 1] = 0xD6;
+  std::vector<std::uint8_t> cut(whole.begin(),
+                                whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
   struct Case {
     const char* name;
     const std::vector<std::uint8_t>& bytes;
-  } cases[] = {{"extraneous.jpg", extraneous},
-               {"ended_early.jpg", endedEarly},
-               {"stray_marker.jpg", flipped}};
+    bool bottomGrey;
+  } cases[] = {{"stray_bytes.jpg", stray, false},
+               {"wrong_restart.jpg", wrongRestart, false},
+               {"cut_short.jpg", cut, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path(c.name), c.bytes);
-    EXPECT_NE(decode(path(c.name), &bitmap), Ok);
-    EXPECT_EQ(bitmap, nullptr);
+    GpBitmap* bitmap;
+    ASSERT_EQ(decode(path(c.name), &bitmap), Ok);
+    GpRect all = {0, 0, 64, 64};
+    BitmapData data = {};
+    ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+    // The top rows hold the picture in every case.
+    for (int x = 0; x < 64; ++x) {
+      const Rgba want = kPicture[0][x % kWidth], got = pixelAt(data, x, 0);
+      EXPECT_NEAR(got.r, want.r, 24);
+      EXPECT_NEAR(got.g, want.g, 24);
+      EXPECT_NEAR(got.b, want.b, 24);
+    }
+    for (int x = 0; x < 64; ++x) {
+      const Rgba got = pixelAt(data, x, 63);
+      const Rgba want =
+          c.bottomGrey ? Rgba{128, 128, 128, 255} : kPicture[63 % kHeight][x % kWidth];
+      EXPECT_NEAR(got.r, want.r, 24);
+      EXPECT_NEAR(got.g, want.g, 24);
+      EXPECT_NEAR(got.b, want.b, 24);
+      EXPECT_EQ(got.a, 255);
+    }
+    GdipBitmapUnlockBits(bitmap, &data);
+    GdipDisposeImage(bitmap);
   }
 }
 
-// Every scan of a progressive file is a pass over all of its coefficients.
-TEST_F(GdiplusImageTest, AProgressiveJpegOfTooManyScansFails) {
-  // One coefficient a scan, each first sent without its low bit and then refined: 128 scans, a
-  // well-formed file.
+// Every scan of a progressive file is read, however many there are.
+TEST_F(GdiplusImageTest, AProgressiveJpegOfManyScansDecodes) {
+  // One coefficient a scan, each first sent without its low bit and then refined: 128 scans.
   std::vector<jpeg_scan_info> script;
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < 64; ++k) {
@@ -605,8 +629,117 @@ TEST_F(GdiplusImageTest, AProgressiveJpegOfTooManyScansFails) {
     info.num_scans = static_cast<int>(script.size());
   });
   GpBitmap* bitmap;
-  EXPECT_EQ(decode(path("many_scans.jpg"), &bitmap), GenericError);
-  EXPECT_EQ(bitmap, nullptr);
+  ASSERT_EQ(decode(path("many_scans.jpg"), &bitmap), Ok);
+  GpRect all = {0, 0, 16, 16};
+  BitmapData data = {};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x)
+      EXPECT_NEAR(pixelAt(data, x, y).g, luma(kPicture[y % kHeight][x % kWidth]), 12);
+  }
+  GdipBitmapUnlockBits(bitmap, &data);
+  GdipDisposeImage(bitmap);
+}
+
+// libjpeg keeps every coefficient of a progressive picture: 24 MiB for 2048 x 2048 at 4:4:4.
+TEST_F(GdiplusImageTest, ALargeProgressiveJpegDecodes) {
+  writeJpeg(path("large.jpg"), JpegKind::Rgb, 2048, 2048,
+            [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("large.jpg"), &bitmap), Ok);
+  UINT width = 0;
+  GdipGetImageWidth(bitmap, &width);
+  EXPECT_EQ(width, 2048u);
+  GdipDisposeImage(bitmap);
+}
+
+// The file's data must be able to describe its picture: at least two bits a block in a
+// sequential file, a first DC scan of every component in a progressive one.
+TEST_F(GdiplusImageTest, AJpegMustHoldTheLeastDataOfItsPicture) {
+  writeJpeg(path("gray.jpg"), JpegKind::Gray, 64, 64);
+  const std::vector<std::uint8_t> gray = readBytes(path("gray.jpg"));
+  std::size_t sos = 0;
+  for (std::size_t i = 2; i + 1 < gray.size() && sos == 0; ++i)
+    if (gray[i] == 0xFF && gray[i + 1] == 0xDA) sos = i;
+  ASSERT_NE(sos, 0u);
+  const std::size_t dataStart = sos + 2 + ((gray[sos + 2] << 8) | gray[sos + 3]);
+  // 64 blocks, two bits each: 16 bytes of any data describe the picture, however badly.
+  auto withData = [&](std::size_t bytes) {
+    std::vector<std::uint8_t> out(gray.begin(),
+                                  gray.begin() + static_cast<std::ptrdiff_t>(dataStart));
+    out.insert(out.end(), bytes, 0x00);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+  };
+  writeJpeg(path("progressive.jpg"), JpegKind::Rgb, 64, 64,
+            [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
+  const std::vector<std::uint8_t> progressive = readBytes(path("progressive.jpg"));
+  std::vector<std::size_t> scans;
+  for (std::size_t i = 2; i + 1 < progressive.size(); ++i)
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) scans.push_back(i);
+  ASSERT_GT(scans.size(), 2u);
+  // The first scan is the DC of all three components: cut inside it, or after it.
+  const std::size_t firstData =
+      scans[0] + 2 + ((progressive[scans[0] + 2] << 8) | progressive[scans[0] + 3]);
+  std::vector<std::uint8_t> dcOnly(progressive.begin(),
+                                   progressive.begin() + static_cast<std::ptrdiff_t>(scans[1]));
+  std::vector<std::uint8_t> dcCut(progressive.begin(),
+                                  progressive.begin() + static_cast<std::ptrdiff_t>(firstData + 4));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    GpStatus status;
+  } cases[] = {{"exactly_enough.jpg", withData(16), Ok},
+               {"a_byte_short.jpg", withData(15), OutOfMemory},
+               {"dc_scan_only.jpg", dcOnly, Ok},
+               {"dc_scan_cut.jpg", dcCut, OutOfMemory}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path(c.name), c.bytes);
+    GpBitmap* bitmap;
+    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
+    if (bitmap != nullptr) GdipDisposeImage(bitmap);
+  }
+}
+
+// One colour deflates at close to the format's best ratio; the claim a file cannot hold even at
+// that ratio is refused before anything is allocated.
+TEST_F(GdiplusImageTest, APngMayBeAsSmallAsDeflateAllows) {
+  std::FILE* file = std::fopen(path("flat.png").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, 2048, 2048, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const std::vector<png_byte> row(2048 * 3, 0x40);
+  for (int y = 0; y < 2048; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("flat.png"), &bitmap), Ok);
+  GdipDisposeImage(bitmap);
+
+  // Gray rows of 1031 pixels are 1032 bytes inflated: a file of N bytes may claim N rows.
+  writePng(path("rows.png"), PngKind::Gray8, 1031, 4);
+  std::vector<std::uint8_t> bytes = readBytes(path("rows.png"));
+  auto claimRows = [&](std::uint32_t rows) {
+    std::vector<std::uint8_t> out = bytes;
+    for (int i = 0; i < 4; ++i) out[20 + i] = static_cast<std::uint8_t>(rows >> (24 - 8 * i));
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, out.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) out[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return out;
+  };
+  const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+  writeBytes(path("at_ratio.png"), claimRows(size));
+  writeBytes(path("past_ratio.png"), claimRows(size + 1));
+  // At the ratio the claim is believed and the decode fails only for want of rows.
+  EXPECT_EQ(decode(path("at_ratio.png"), &bitmap), GenericError);
+  EXPECT_EQ(decode(path("past_ratio.png"), &bitmap), OutOfMemory);
 }
 
 // Arithmetic coding can make a large flat picture out of a few bytes, so that no file length
@@ -740,3 +873,338 @@ TEST_F(GdiplusImageTest, AFreedBitmapIsNoLongerAccepted) {
 }
 
 }  // namespace
+
+// --- BMP variants --------------------------------------------------------------------------------
+
+// A BMP written from its description, and the pixels it stands for (the writer's own model):
+// the picture is a pattern of palette indices or of colours, quantised to the file's masks.
+struct BmpVariant {
+  const char* name;
+  std::uint32_t header;  // 12 (OS/2 core), 40, 108 (V4) or 124 (V5)
+  int bits;
+  std::uint32_t compression;  // 0 BI_RGB, 3 BI_BITFIELDS
+  std::uint32_t masks[4];     // red, green, blue, alpha (bitfields only)
+  int paletteEntries;         // written to the file
+  std::uint32_t colorsUsed;   // biClrUsed (info headers only)
+  bool topDown;
+};
+
+constexpr int kBmpWidth = 7;  // odd: rows need padding, and the last byte of a 1-bit row is partial
+constexpr int kBmpHeight = 3;
+
+std::uint32_t paletteColor(int i) {  // BGR of entry i
+  return static_cast<std::uint32_t>((i * 37 + 11) % 256) | ((i * 91 + 3) % 256) << 8 |
+         ((255 + 256 - i * 13 % 256) % 256) << 16;
+}
+int paletteIndex(int x, int y, int bits) { return (x * 3 + y * 5 + 1) % (1 << bits); }
+Rgba patternColor(int x, int y) {
+  return {(x * 40 + 7) % 256, (y * 90 + 30) % 256, (x * y * 25 + 200) % 256,
+          (x * 30 + y * 60) % 256};
+}
+int scaled(int value8, std::uint32_t mask, bool& present) {  // 8 bits to the mask and back
+  present = mask != 0;
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const std::uint32_t maximum = mask >> shift;
+  const std::uint32_t stored = (static_cast<std::uint32_t>(value8) * maximum + 127) / 255;
+  return static_cast<int>((stored * 255 + maximum / 2) / maximum);
+}
+std::uint32_t packed(const Rgba& c, const std::uint32_t masks[4]) {
+  const int values[4] = {c.r, c.g, c.b, c.a};
+  std::uint32_t out = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (masks[k] == 0) continue;
+    int shift = 0;
+    while (((masks[k] >> shift) & 1) == 0) ++shift;
+    const std::uint32_t maximum = masks[k] >> shift;
+    out |= ((static_cast<std::uint32_t>(values[k]) * maximum + 127) / 255) << shift;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> writeBmp(const BmpVariant& v, std::vector<Rgba>& expected) {
+  const std::uint32_t masks555[4] = {0x7C00, 0x03E0, 0x001F, 0};
+  const std::uint32_t masks888[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+  const std::uint32_t* masks = v.compression == 3 ? v.masks : v.bits == 16 ? masks555 : masks888;
+  const bool core = v.header == 12;
+  std::vector<std::uint8_t> out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  put32(out, v.header);
+  if (core) {
+    put16(out, kBmpWidth);
+    put16(out, kBmpHeight);
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(v.bits));
+  } else {
+    put32(out, kBmpWidth);
+    put32(out, static_cast<std::uint32_t>(v.topDown ? -kBmpHeight : kBmpHeight));
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(v.bits));
+    put32(out, v.compression);
+    for (int i = 0; i < 3; ++i) put32(out, 0);
+    put32(out, v.colorsUsed);
+    put32(out, 0);
+    if (v.compression == 3) {
+      for (int k = 0; k < (v.header > 40 ? 4 : 3); ++k) put32(out, v.masks[k]);
+    }
+    if (v.header > 40) out.resize(14 + v.header, 0);
+  }
+  for (int i = 0; i < v.paletteEntries; ++i) {
+    const std::uint32_t c = paletteColor(i);
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    out.push_back(static_cast<std::uint8_t>(c >> 16));
+    if (!core) out.push_back(0x5A);  // reserved: not alpha
+  }
+  const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+  out[10] = static_cast<std::uint8_t>(offset);
+  out[11] = static_cast<std::uint8_t>(offset >> 8);
+  const std::size_t stride = ((kBmpWidth * v.bits + 31) / 32) * 4;
+  const int usable = v.bits > 8 ? 0
+                     : v.colorsUsed != 0
+                         ? std::min<int>(static_cast<int>(v.colorsUsed), v.paletteEntries)
+                         : v.paletteEntries;
+  expected.assign(kBmpWidth * kBmpHeight, {});
+  for (int fileRow = 0; fileRow < kBmpHeight; ++fileRow) {
+    const int y = v.topDown ? fileRow : kBmpHeight - 1 - fileRow;  // picture row, top first
+    std::vector<std::uint8_t> row(stride, 0);
+    for (int x = 0; x < kBmpWidth; ++x) {
+      Rgba& want = expected[static_cast<std::size_t>(y) * kBmpWidth + x];
+      if (v.bits <= 8) {
+        const int index = paletteIndex(x, y, v.bits);
+        const int perByte = 8 / v.bits;
+        row[x / perByte] |= static_cast<std::uint8_t>(index << (8 - v.bits * (x % perByte + 1)));
+        const std::uint32_t c = index < usable ? paletteColor(index) : 0;
+        want = {static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
+                static_cast<int>(c & 255), 255};
+        continue;
+      }
+      const Rgba c = patternColor(x, y);
+      if (v.bits == 24) {
+        row[3 * x] = static_cast<std::uint8_t>(c.b);
+        row[3 * x + 1] = static_cast<std::uint8_t>(c.g);
+        row[3 * x + 2] = static_cast<std::uint8_t>(c.r);
+        want = opaque(c);
+        continue;
+      }
+      std::uint32_t value = packed(c, masks);
+      if (v.compression == 0 && v.bits == 32) value |= 0x7Fu << 24;  // not alpha
+      for (int b = 0; b < v.bits / 8; ++b)
+        row[static_cast<std::size_t>(x) * (v.bits / 8) + b] =
+            static_cast<std::uint8_t>(value >> 8 * b);
+      bool present;
+      want.r = scaled(c.r, masks[0], present);
+      want.g = scaled(c.g, masks[1], present);
+      want.b = scaled(c.b, masks[2], present);
+      want.a = v.compression == 3 && v.header > 40 ? scaled(c.a, masks[3], present) : 255;
+      if (v.compression == 3 && v.header > 40 && !present) want.a = 255;
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+const BmpVariant kBmpVariants[] = {
+    {"Palette1", 40, 1, 0, {}, 2, 0, false},
+    {"Palette4", 40, 4, 0, {}, 16, 0, false},
+    {"Palette8", 40, 8, 0, {}, 256, 0, false},
+    {"Palette8ShortClrUsed", 40, 8, 0, {}, 20, 20, false},  // indices past 20 are black
+    {"Palette4ShortNoClrUsed", 40, 4, 0, {}, 5, 0, false},  // the palette ends at the pixels
+    {"Palette8TopDown", 40, 8, 0, {}, 256, 0, true},
+    {"Core1", 12, 1, 0, {}, 2, 0, false},
+    {"Core4", 12, 4, 0, {}, 16, 0, false},
+    {"Core8", 12, 8, 0, {}, 256, 0, false},
+    {"Core24", 12, 24, 0, {}, 0, 0, false},
+    {"Rgb555", 40, 16, 0, {}, 0, 0, false},
+    {"Bitfields565", 40, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, 0, 0, false},
+    {"V4Bitfields4444Alpha", 108, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0, 0, false},
+    {"Bitfields32", 40, 32, 3, {0x000003FF, 0x000FFC00, 0x3FF00000, 0}, 0, 0, false},
+    {"V5Bitfields32Alpha",
+     124,
+     32,
+     3,
+     {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+     0,
+     0,
+     true},
+    {"V5Bitfields32NoAlphaMask", 124, 32, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, 0, 0, false},
+    {"Rgb24", 40, 24, 0, {}, 0, 0, false},
+    {"Rgb24TopDown", 40, 24, 0, {}, 0, 0, true},
+    {"Rgb32IgnoresTheFourthByte", 40, 32, 0, {}, 0, 0, false},
+    {"V5Rgb32IgnoresTheFourthByte", 124, 32, 0, {}, 0, 0, true},
+};
+
+class GdiplusBmpTest : public GdiplusImageTest, public ::testing::WithParamInterface<BmpVariant> {};
+void PrintTo(const BmpVariant& v, std::ostream* out) { *out << v.name; }
+
+// Locks the decoded file and compares every pixel, top row first.
+void expectPixels(GpBitmap* bitmap, int width, int height, const std::vector<Rgba>& want) {
+  GpRect all = {0, 0, width, height};
+  BitmapData data = {};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba got = pixelAt(data, x, y), w = want[static_cast<std::size_t>(y) * width + x];
+      EXPECT_TRUE(got.r == w.r && got.g == w.g && got.b == w.b && got.a == w.a)
+          << "pixel (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
+          << "," << got.a << " want " << w.r << "," << w.g << "," << w.b << "," << w.a;
+    }
+  }
+  GdipBitmapUnlockBits(bitmap, &data);
+}
+
+TEST_P(GdiplusBmpTest, DecodesEveryPixel) {
+  std::vector<Rgba> want;
+  writeBytes(path("variant.bmp"), writeBmp(GetParam(), want));
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("variant.bmp"), &bitmap), Ok);
+  expectPixels(bitmap, kBmpWidth, kBmpHeight, want);
+  GdipDisposeImage(bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GdiplusBmpTest, ::testing::ValuesIn(kBmpVariants),
+                         [](const ::testing::TestParamInfo<BmpVariant>& v) {
+                           return std::string(v.param.name);
+                         });
+
+// An 8-bit (or 4-bit) RLE file of `width` x `height` from its data; a palette of 16 entries.
+std::vector<std::uint8_t> rleBmp(int bits, int width, int height,
+                                 const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  const std::uint32_t offset = 14 + 40 + 16 * 4;
+  put32(out, offset + static_cast<std::uint32_t>(data.size()));
+  put32(out, 0);
+  put32(out, offset);
+  put32(out, 40);
+  put32(out, static_cast<std::uint32_t>(width));
+  put32(out, static_cast<std::uint32_t>(height));
+  put16(out, 1);
+  put16(out, static_cast<std::uint32_t>(bits));
+  put32(out, bits == 8 ? 1 : 2);
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  put32(out, 0);
+  put32(out, 0);
+  put32(out, 16);
+  put32(out, 0);
+  for (int i = 0; i < 16; ++i) put32(out, paletteColor(i));
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+Rgba entry(int i) {
+  const std::uint32_t c = paletteColor(i);
+  return {static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
+          static_cast<int>(c & 255), 255};
+}
+
+// Runs, absolute runs (odd length, padded), a delta, ends of line and of bitmap; what the data
+// skips is transparent black. Rows are given bottom first, as the file holds them.
+TEST_F(GdiplusImageTest, RleBitmapsDecodeRunsDeltasAndSkippedPixels) {
+  const Rgba none = {0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    int bits;
+    std::vector<std::uint8_t> data;
+  } cases[] = {
+      {"rle8.bmp", 8, {3, 1, 0, 3, 2, 3,  4, 0, 0, 0,          // row 0: 1 1 1 2 3 4, end of line
+                       2, 5, 0, 2, 2, 1,                       // row 1: 5 5, then 2 right and 1 up
+                       2, 6, 0, 0,                             // row 2 from x 4: 6 6
+                       0, 4, 7, 8, 9, 10, 0, 1}},              // row 3: 7 8 9 10, end of bitmap
+      {"rle4.bmp", 4, {3, 0x12, 0,    3,    0x23, 0x40, 0, 0,  // row 0: 1 2 1 2 3 4
+                       2, 0x55, 0,    2,    2,    1,           // row 1: 5 5, delta
+                       2, 0x66, 0,    0,                       // row 2 from x 4: 6 6
+                       0, 4,    0x78, 0x9A, 0,    1}},         // row 3: 7 8 9 10
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool four = c.bits == 4;
+    const std::vector<Rgba> want = {// top row (file row 3) first
+                                    entry(7),
+                                    entry(8),
+                                    entry(9),
+                                    entry(10),
+                                    none,
+                                    none,  //
+                                    none,
+                                    none,
+                                    none,
+                                    none,
+                                    entry(6),
+                                    entry(6),  //
+                                    entry(5),
+                                    entry(5),
+                                    none,
+                                    none,
+                                    none,
+                                    none,  //
+                                    entry(1),
+                                    entry(four ? 2 : 1),
+                                    entry(1),
+                                    entry(four ? 3 : 2),
+                                    entry(four ? 4 : 3),
+                                    four ? entry(4) : entry(4)};
+    std::vector<Rgba> expected = want;
+    if (!four) expected[18 + 5] = entry(4);
+    if (four) {  // 1 2 1 | 2 3 4... the absolute run is 2 3 4, so row 0 is 1 2 1 2 3 4
+      expected[18 + 3] = entry(2);
+      expected[18 + 4] = entry(3);
+      expected[18 + 5] = entry(4);
+    } else {  // 1 1 1 | 2 3 4
+      expected[18 + 1] = entry(1);
+      expected[18 + 3] = entry(2);
+      expected[18 + 4] = entry(3);
+    }
+    writeBytes(path(c.name), rleBmp(c.bits, 6, 4, c.data));
+    GpBitmap* bitmap;
+    ASSERT_EQ(decode(path(c.name), &bitmap), Ok);
+    expectPixels(bitmap, 6, 4, expected);
+    GdipDisposeImage(bitmap);
+  }
+}
+
+// The data must reach the last row, by runs, ends of line or deltas; an end of bitmap or data that
+// runs out a row early leaves the picture undescribed, and nothing is allocated for it.
+TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<std::uint8_t> data;
+    GpStatus status;
+  } cases[] = {
+      {"delta_to_last_row.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, Ok},
+      {"delta_a_row_short.bmp", 255, 256, {0, 2, 0, 254, 0, 1}, GenericError},
+      {"ends_of_line_to_last_row.bmp", 2, 3, {0, 0, 0, 0, 2, 1, 0, 1}, Ok},
+      {"end_of_bitmap_a_row_early.bmp", 2, 3, {0, 0, 2, 1, 0, 1}, GenericError},
+      {"data_runs_out.bmp", 4, 3, {4, 1, 0, 0}, GenericError},
+      // 4096 x 4096 from a few bytes, as sprites skipped by deltas are: shown, as GDI+ shows it.
+      {"sparse_4096.bmp", 4096, 4096,
+       [] {
+         std::vector<std::uint8_t> d = {2, 1};
+         for (int i = 0; i < 4095 / 255; ++i) d.insert(d.end(), {0, 2, 0, 255});
+         d.insert(d.end(), {0, 2, 0, 4095 % 255, 0, 1});
+         return d;
+       }(),
+       Ok},
+      {"claims_8192_ends_at_once.bmp", 8192, 8192, {0, 1}, GenericError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path(c.name), rleBmp(8, c.width, c.height, c.data));
+    GpBitmap* bitmap;
+    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
+    if (bitmap != nullptr) GdipDisposeImage(bitmap);
+  }
+}
+
+// Uncompressed rows must all be in the file: exactly enough decodes, a byte less does not.
+TEST_F(GdiplusImageTest, UncompressedBmpNeedsEveryRow) {
+  std::vector<Rgba> want;
+  const std::vector<std::uint8_t> whole = writeBmp(kBmpVariants[16], want);
+  writeBytes(path("whole.bmp"), whole);
+  writeBytes(path("short.bmp"), std::vector<std::uint8_t>(whole.begin(), whole.end() - 1));
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("whole.bmp"), &bitmap), Ok);
+  GdipDisposeImage(bitmap);
+  EXPECT_EQ(decode(path("short.bmp"), &bitmap), OutOfMemory);
+  EXPECT_EQ(bitmap, nullptr);
+}

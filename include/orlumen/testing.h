@@ -1,0 +1,188 @@
+/// @file testing.h
+/// @brief Orlumen's test kit: runs a scene without a display and reports what it did.
+///
+/// A test links the CMake target `Orlumen::Testing` (pkg-config: `orlumen-testing`) instead of
+/// `Orlumen::Framework`, and gets the framework on the scripted platform: Win32, WGL, OpenGL and
+/// GDI+ answered by the kit, with no window system, driver or image decoder. A scene then runs
+/// its real life cycle (window, OpenGL 3.2 context, init, frames, shutdown) for a given number
+/// of frames:
+///
+/// @code
+/// #include <orlumen/orlumen.h>
+/// #include <orlumen/testing.h>
+///
+/// TEST(MyScene, QuitsOnEscape) {
+///   orlumen::testing::SceneRun run(100);
+///   run.pressKey(3, VK_ESCAPE);
+///   MyScene scene;
+///   EXPECT_EQ(run.run(scene), 0);
+///   EXPECT_EQ(run.framesDrawn(), 3);
+///   EXPECT_TRUE(run.liveGLObjects().empty());
+/// }
+/// @endcode
+///
+/// A test executable that also links `Orlumen::Framework` (through a library of the program's,
+/// say) names the kit's platform itself, or the linker finds two of them:
+/// `set_target_properties(app_tests PROPERTIES ORLUMEN_PLATFORM Orlumen::PlatformScripted)`.
+///
+/// The kit is for Linux and the other systems on which Orlumen brings its own Win32 platform. On
+/// Windows the framework calls the system's Win32, WGL and GDI+, and there is no kit.
+///
+/// Shaders and images are still read from files, relative to the working directory, as the
+/// framework reads them: a scene's files must be where it looks for them. Only the decoding of
+/// images is the kit's (every image decodes to a small picture unless the test says otherwise).
+///
+/// The framework keeps some state for the life of the process (the OpenGL entry points it
+/// looked up, the frame timer's history, the keyboard's last snapshot): give each run a process
+/// of its own, as CTest does with `gtest_discover_tests`.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GL3Application;
+
+/// @brief The Orlumen framework's namespace for what is not a framework class.
+namespace orlumen {
+/// @brief The test kit: running scenes on the scripted platform.
+namespace testing {
+
+/// @brief The kinds of OpenGL object the kit's driver names, in the order liveGLObjects() lists.
+enum class GLObjectKind {
+  Texture,            ///< glGenTextures, glCreateTextures; glDeleteTextures
+  Buffer,             ///< glGenBuffers, glCreateBuffers; glDeleteBuffers
+  VertexArray,        ///< glGenVertexArrays, glCreateVertexArrays; glDeleteVertexArrays
+  Shader,             ///< glCreateShader; glDeleteShader
+  Program,            ///< glCreateProgram; glDeleteProgram
+  Framebuffer,        ///< glGenFramebuffers, glCreateFramebuffers; glDeleteFramebuffers
+  Renderbuffer,       ///< glGenRenderbuffers, glCreateRenderbuffers; glDeleteRenderbuffers
+  Sampler,            ///< glGenSamplers, glCreateSamplers; glDeleteSamplers
+  Query,              ///< glGenQueries, glCreateQueries; glDeleteQueries
+  TransformFeedback,  ///< glGenTransformFeedbacks, glCreateTransformFeedbacks; glDelete...
+  ProgramPipeline,    ///< glGenProgramPipelines, glCreateProgramPipelines; glDelete...
+};
+
+/// @brief The kind's name in lower case words: "texture", "vertex array", ...
+const char* kindName(GLObjectKind kind);
+
+/// @brief One OpenGL object: its kind and the name the driver gave it.
+struct GLObject {
+  GLObjectKind kind;  ///< what it is
+  unsigned int name;  ///< the name glGen* or glCreate* returned
+};
+
+/// @brief Same kind and same name.
+bool operator==(const GLObject& a, const GLObject& b);
+/// @brief Another kind or another name.
+bool operator!=(const GLObject& a, const GLObject& b);
+/// @brief Writes "buffer 2", "vertex array 1", ... (so that test failures name the object).
+std::ostream& operator<<(std::ostream& out, const GLObject& object);
+
+/// @brief A shader stage whose compilation a test can make fail.
+enum class ShaderStage {
+  Vertex,    ///< GL_VERTEX_SHADER
+  Fragment,  ///< GL_FRAGMENT_SHADER
+};
+
+/// @brief A message box the program showed: what the user would have read.
+struct ShownMessage {
+  std::string text;     ///< the message (MessageBoxA's text)
+  std::string caption;  ///< the box's title (MessageBoxA's caption)
+};
+
+/// @brief The exit code of a run whose frame loop waited for a message that never came (a scene
+/// whose window lost the activation, say): the run ends rather than waiting for ever.
+constexpr int kStarvedExitCode = 4040;
+
+/// @brief One run of a scene on the scripted platform: what to do during it, then what happened.
+///
+/// Set the run up, call run() once, then read the results. Frames are counted from 1; frame n is
+/// the scene's n-th update, render and buffer swap. A frame below 1, a negative time or an empty
+/// image throws std::invalid_argument. After the last frame the kit closes the
+/// window as a user would (WM_CLOSE), unless the scene has ended the run before.
+class SceneRun {
+ public:
+  /// @brief A run of at most `frames` frames (at least 1). The run starts from the platform's
+  /// initial state: no window, no context, no object, nothing counted.
+  explicit SceneRun(int frames);
+  /// @brief The results go with it; the platform keeps its state until the next run.
+  ~SceneRun();
+  SceneRun(const SceneRun&) = delete;             ///< One run, one platform state.
+  SceneRun& operator=(const SceneRun&) = delete;  ///< One run, one platform state.
+
+  /// @name Input and time
+  /// @{
+
+  /// @brief The key goes down before frame `frame` starts: that frame's Keyboard snapshot sees
+  /// it down, and went-down. `virtualKey` is a Win32 virtual-key code (VK_ESCAPE, 'A', ...).
+  /// While VK_MENU (Alt) is down, keys come as the system keys they are on Windows.
+  SceneRun& pressKey(int frame, int virtualKey);
+  /// @brief The key comes up before frame `frame` starts.
+  SceneRun& releaseKey(int frame, int virtualKey);
+  /// @brief The time between two frames, as the frame timer measures it (default: 1/60 s).
+  SceneRun& frameTime(double seconds);
+  /// @brief The clock jumps `seconds` ahead before frame `frame` (from frame 2: the first frame
+  /// starts the timer). The frame timer then measures the jump with that frame's own time, as
+  /// it would a stall.
+  SceneRun& advanceTime(int frame, double seconds);
+  /// @}
+
+  /// @name Files and start-up failures
+  /// @{
+
+  /// @brief The run takes place in this directory (the program's working directory, from which
+  /// it reads `Content/`), and changes back afterwards. A directory without the scene's shader
+  /// files gives the start-up failure of a missing shader.
+  SceneRun& workingDirectory(const std::string& directory);
+  /// @brief The image file at `path` (as the scene passes it to loadTexture) decodes to a
+  /// picture of this size. The file itself must exist.
+  SceneRun& image(const std::string& path, int width, int height);
+  /// @brief The image file at `path` cannot be decoded, as a damaged file: the texture fails
+  /// to load.
+  SceneRun& unreadableImage(const std::string& path);
+  /// @brief The driver creates no OpenGL 3.x context: the context creation fails with its
+  /// message.
+  SceneRun& noOpenGL3Context();
+  /// @brief Shaders of this stage fail to compile, with this info log.
+  SceneRun& failShaderCompile(ShaderStage stage, const std::string& log);
+  /// @brief Programs fail to link, with this info log.
+  SceneRun& failProgramLink(const std::string& log);
+  /// @}
+
+  /// @name Running
+  /// @{
+
+  /// @brief Runs the scene (GL3Application::run) to its end; returns its exit code.
+  int run(GL3Application& scene);
+  /// @brief Runs a whole program, e.g. `[] { return WinMain(NULL, NULL, NULL, 0); }`, to its
+  /// end; returns what it returns.
+  int run(const std::function<int()>& program);
+  /// @}
+
+  /// @name What happened
+  /// @{
+
+  /// @brief What run() returned (-1 before it).
+  int exitCode() const;
+  /// @brief How many frames the scene drew (buffer swaps).
+  int framesDrawn() const;
+  /// @brief How often the named Win32, WGL, GDI+ or OpenGL function was called during the run
+  /// ("glDrawArrays", "MessageBoxA", ...).
+  int calls(const std::string& functionName) const;
+  /// @brief The message boxes shown, in order.
+  std::vector<ShownMessage> messages() const;
+  /// @brief The OpenGL objects made and not deleted, by kind, then by name: after a run, what
+  /// the scene leaked. A shader counts as deleted once glDeleteShader is called.
+  std::vector<GLObject> liveGLObjects() const;
+  /// @}
+
+ private:
+  struct Plan;
+  std::unique_ptr<Plan> m_plan;
+};
+
+}  // namespace testing
+}  // namespace orlumen
