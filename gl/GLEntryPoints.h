@@ -13,6 +13,8 @@
 
 #include "../platform/win32.h"
 
+// The file comment stands for every name below in the API reference.
+/// @cond
 typedef char GLchar;
 #if defined(_WIN64)
 typedef signed long long int GLintptr;
@@ -4118,3 +4120,4 @@ void APIENTRY glMultiDrawElementsIndirectCount(GLenum mode, GLenum type, const v
 void APIENTRY glPolygonOffsetClamp(GLfloat factor, GLfloat units, GLfloat clamp);
 
 }  // extern "C"
+/// @endcond

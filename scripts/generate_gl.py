@@ -245,9 +245,11 @@ def write_header(registry):
             "/// point looked up on its first call (gl/gl.cpp, gl/GLEntryPoints.cpp).\n"
             "#pragma once\n\n"
             "#include <cstdint>\n\n"
-            '#include "../platform/win32.h"\n\n' + registry.type_definitions(types) + "\n" +
+            '#include "../platform/win32.h"\n\n'
+            "// The file comment stands for every name below in the API reference.\n"
+            "/// @cond\n" + registry.type_definitions(types) + "\n" +
             constants(enums) + '\nextern "C" {\n\n' + declarations(commands) +
-            '\n}  // extern "C"\n')
+            '\n}  // extern "C"\n/// @endcond\n')
 
 
 def hand_written_entry_points(gl_cpp):
