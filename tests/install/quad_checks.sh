@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # $out, $linux_dir, $windows_dir: test_install.sh's
 # Sourced by scripts/test_install.sh, after its native and Windows installs: builds examples/quad
 # against each installed package with -Wall -Wextra -Werror, alone and with the system's
 # <GL/gl.h> or <GL/glext.h> (with GL_GLEXT_PROTOTYPES) before and after <orlumen/orlumen.h>, and
