@@ -3,7 +3,7 @@
 # against each installed package with -Wall -Wextra -Werror, alone and with the system's
 # <GL/gl.h> or <GL/glext.h> (with GL_GLEXT_PROTOTYPES) before and after <orlumen/orlumen.h>, and
 # runs each build (under Wine for Windows) with run_check: window drawn, Escape, exit code 0.
-# Uses test_install.sh's check, run_check, $out, $prefix and $wine as they are at that point.
+# Uses test_install.sh's check, run_check, $out, $linux_dir, $windows_dir and $ORLUMEN_WINE.
 
 quad_example="$ORLUMEN_ROOT/examples/quad"
 quad_variants=(none gl.h-before gl.h-after glext.h-before glext.h-after)
