@@ -7,6 +7,7 @@
 set(ORLUMEN_PUBLIC_HEADERS
   app/GL3Application.h
   gl/GLFunctions.h
+  gl/GLEntryPoints.h
   input/Keyboard.h
   input/Mouse.h
   math/Angles.h

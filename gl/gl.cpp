@@ -10,15 +10,7 @@
 #undef NDEBUG
 #include <cassert>
 
-// Defines gl<name> with its cached pointer pfn<name>: the first call looks the exact core name up,
-// every later call costs one test. One row per line, so that an assertion names its own row.
-#define ORLUMEN_GL_ENTRY_POINT(Result, name, parameters, arguments)                  \
-  static decltype(&gl##name) pfn##name = 0;                                          \
-  Result APIENTRY gl##name parameters {                                              \
-    if (pfn##name == 0) pfn##name = getProcAddress<decltype(pfn##name)>("gl" #name); \
-    assert(pfn##name != 0);                                                          \
-    return pfn##name arguments;                                                      \
-  }
+#include "gl/GLEntryPointMacro.h"
 
 // clang-format off
 ORLUMEN_GL_ENTRY_POINT(void, ActiveTexture, (GLenum texture), (texture))

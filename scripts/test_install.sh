@@ -195,6 +195,8 @@ if [[ -n "$windows_dir" ]]; then
 fi
 
 source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
+# shellcheck source=../tests/install/quad_checks.sh
+source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
 # shellcheck source=../tests/install/readme_checks.sh
 source "$ORLUMEN_ROOT/tests/install/readme_checks.sh"
 

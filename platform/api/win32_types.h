@@ -7,7 +7,10 @@
 
 #define WINAPI
 #define CALLBACK
-#define APIENTRY
+// As the system's gl.h does: a program may include it before the framework.
+#ifndef APIENTRY
+#  define APIENTRY
+#endif
 
 typedef int BOOL;
 typedef unsigned char BYTE;

@@ -6,6 +6,7 @@
 
 #include "gl/WGL_ARB_create_context.h"
 #include "gl/WGL_ARB_multisample.h"
+#include "platform/scripted/scripted_gl_fallback.h"
 #include "platform/scripted/scripted_internal.h"
 
 using namespace script;
@@ -275,6 +276,7 @@ PROC WINAPI wglGetProcAddress(LPCSTR name) {
         proc = reinterpret_cast<PROC>(&driverGetExtensionsStringARB);
     } else if (script.missingEntryPoints.find(name) == script.missingEntryPoints.end()) {
       proc = glEntryPoint(name);
+      if (!proc) proc = scriptedGLFallback(name);
     }
   }
   call.result("%s", proc ? "found" : "NULL");
