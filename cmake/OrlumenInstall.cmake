@@ -124,7 +124,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/OrlumenConfig.cmake
 # pkg-config: the same libraries in link order, for a plain compiler line.
 if(WIN32)
   set(ORLUMEN_PC_REQUIRES "")
-  set(ORLUMEN_PC_LIBS "-lorlumen_framework -lorlumen_math -lopengl32 -lgdiplus -lgdi32 -luser32")
+  set(ORLUMEN_PC_LIBS "-lorlumen_framework -lorlumen_math -lopengl32 -lgdiplus -lgdi32 -luser32 -lole32")
   set(ORLUMEN_PC_CFLAGS "")
 else()
   set(ORLUMEN_PC_REQUIRES "x11 xi opengl glx libjpeg libpng")
