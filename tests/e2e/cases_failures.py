@@ -78,6 +78,19 @@ def huge_ztxt_png():
     return make_hostile_images.huge_text_png()
 
 
+def flat_progressive_jpeg(side):
+    """A flat red progressive JPEG of side x side at 4:4:4, made by ImageMagick."""
+    def make():
+        with tempfile.TemporaryDirectory(dir=os.path.dirname(Config.artifacts)) as work:
+            out = os.path.join(work, "flat.jpg")
+            subprocess.run(["convert", "-size", "%dx%d" % (side, side), "xc:#e04020", "-strip",
+                            "-quality", "90", "-interlace", "JPEG", "-sampling-factor", "1x1",
+                            out], check=True)
+            with open(out, "rb") as f:
+                return f.read()
+    return make
+
+
 def texture_fifo(content):
     path = os.path.join(content, *TEXTURE)
     os.remove(path)
@@ -361,6 +374,17 @@ class TextureShownCases(E2ECase):
         # here) is drawn, not a black cube.
         centre, _ = self.run_drawn(texture_from("flat_16384x16.png"))
         self.assert_red_cube(centre)
+
+    def test_texture_past_the_old_pixel_cap(self):
+        # 8200 x 8200 is more than the 2^26 pixels once refused, and well within the GL's limit:
+        # a progressive 4:4:4 JPEG, whose coefficients libjpeg holds for the whole picture.
+        path = generated("flat_8200_progressive.jpg", flat_progressive_jpeg(8200))
+        base = self.base_peak()
+        centre, peak = self.run_drawn(lambda content: shutil.copyfile(
+            path, os.path.join(content, *TEXTURE)))
+        self.assert_red_cube(centre)
+        allowed = base + BASE_NOISE_KIB + PEAK_MULTIPLE * 8200 * 8200 * 4 // 1024
+        self.assertLess(peak, allowed, "peak resident KiB (base %d KiB)" % base)
 
     def test_texture_png_with_a_zTXt_of_a_gigabyte(self):
         # 1 MB of compressed text beside a 64 x 64 picture: the decoder is never handed it.
