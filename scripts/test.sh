@@ -115,6 +115,17 @@ done
 orlumen_xvfb_start
 orlumen_log "tests run on DISPLAY=$DISPLAY"
 
+# True when every test that failed in the last CTest run of the build directory printed nothing at
+# all: Wine did not start it.
+wine_start_failures_only() {
+  local log="$1/Testing/Temporary/LastTest.log" failed
+  failed="$(grep -c '^Test Failed\.$' "$log" 2>/dev/null || true)"
+  ((failed > 0)) || return 1
+  awk '/^Output:$/ { getline; getline; empty = ($0 == "<end of output>"); next }
+       /^Test Failed\.$/ { if (!empty) bad = 1 }
+       END { exit bad }' "$log"
+}
+
 run_ctest() { # preset, then extra environment assignments
   local p="$1" dir out t rc line failed total passed skipped
   shift
@@ -137,12 +148,25 @@ run_ctest() { # preset, then extra environment assignments
     failed=0 total=0
   fi
   skipped="$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$out" || true)"
+  # Under load, Wine now and then fails to start a process: the test ends at once with no output
+  # at all. Tests that failed so are run once more, one at a time, and named in the summary; a
+  # test that fails with output, or fails again, fails the run.
+  local rerun=""
+  if ((rc != 0 && failed > 0)) && orlumen_windows_preset "$p" && wine_start_failures_only "$dir"; then
+    orlumen_log "$p: running again the $failed test(s) Wine did not start"
+    if env "$@" ctest "${args[@]}" --rerun-failed --output-on-failure 2>&1 | tee "$dir/ctest-rerun.out" &&
+      [[ "${PIPESTATUS[0]}" == 0 ]]; then
+      rc=0
+      rerun=", $failed not started by Wine at first"
+      failed=0
+    fi
+  fi
   passed=$((total - failed - skipped))
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))
   total_skipped=$((total_skipped + skipped))
   if ((rc == 0)); then
-    record "$p: tests" "ok $passed/$total$( ((skipped > 0)) && echo ", $skipped skipped")" \
+    record "$p: tests" "ok $passed/$total$( ((skipped > 0)) && echo ", $skipped skipped")$rerun" \
       "$(orlumen_elapsed "$t")"
   else
     record "$p: tests" "FAILED $failed/$total" "$(orlumen_elapsed "$t")"
