@@ -24,7 +24,7 @@ function(orlumen_gzip file out_var)
   set(${out_var} ${dir}/${name}.gz PARENT_SCOPE)
 endfunction()
 
-# copyright: the LICENSE in the format of the Debian copyright specification, version 1.0. The
+# copyright: the LICENSE in Debian's machine-readable copyright format (DEP-5, 1.0). The
 # licence is the Expat (MIT) one; its copyright line names the years and the holders.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE _orlumen_license)
 if(NOT _orlumen_license MATCHES "Copyright \\(c\\) ([^\n]+)\n")

@@ -1,6 +1,6 @@
 /// @file
 /// OpenGL above version 1.1: every core profile function up to 4.6 with its types and constants,
-/// named and typed as in the OpenGL specification (`glCreateShader`, `glDrawElements`'s
+/// named and typed as the Khronos registry names them (`glCreateShader`, `glDrawElements`'s
 /// `GL_ELEMENT_ARRAY_BUFFER`, ...; gl/GLEntryPoints.h, generated from the Khronos registry). Each
 /// function is looked up with wglGetProcAddress on its first call and cached in pfn<Name>; a
 /// failed lookup ends the process with an assertion naming the pointer. OpenGL 1.1 itself
