@@ -1,5 +1,7 @@
 /// @file
-/// GL3Application, the framework's base class: a scene derives from it.
+/// @brief GL3Application, the framework's base class: a scene derives from it.
+///
+/// A program does not include this file itself: `#include <orlumen/orlumen.h>` brings it.
 #pragma once
 
 #include <memory>
@@ -10,8 +12,11 @@
 
 struct Texture2D;
 
-/// The framework's base class. It owns the window, its device context, the OpenGL 3.x context and
-/// the loaded textures, and runs the whole life cycle in run().
+/// @brief The framework's base class: a scene derives from it, and run() does the rest.
+/// @headerfile orlumen.h <orlumen/orlumen.h>
+///
+/// It owns the window, its device context, the OpenGL 3.x context and the loaded textures, and
+/// runs the whole life cycle in run().
 ///
 /// A scene derives one class from it, overrides init(), update(), render() and shutdown() (each
 /// does nothing but render() by default), may set the request fields (#m_windowTitle,
@@ -26,151 +31,367 @@ struct Texture2D;
 /// @endcode
 ///
 /// Everything runs on the thread that called run(). While init(), update() and render() run, the
-/// OpenGL context is current.
+/// OpenGL context is current. The life cycle, step by step, is on the main page.
+///
+/// @since 0.1.0
 class GL3Application {
  public:
-  /// Fills in the defaults and the window-class description; creates no window and starts
-  /// nothing.
+  /// @brief Fills in the defaults and the window-class description; creates no window and
+  /// starts nothing.
+  ///
+  /// The request fields (#m_windowTitle, #m_requestedSamples, #m_startFullScreen,
+  /// #m_requestedAnisotropy) hold their defaults afterwards: a scene's constructor sets them.
+  /// @when Constructing the scene, before run(); one object per program.
+  /// @since 0.1.0
   GL3Application();
-  /// Releases the loaded texture records. The window and the contexts are gone already: run()
-  /// has torn them down.
+  /// @brief Releases the loaded texture records.
+  ///
+  /// The window and the contexts are gone already: run() has torn them down.
+  /// @when After run() has returned, or without run() ever called.
+  /// @since 0.1.0
   virtual ~GL3Application();
 
+  /// @brief Not copyable: the object owns one window and its contexts.
+  /// @since 0.1.0
   GL3Application(const GL3Application&) = delete;
+  /// @brief Not assignable: the object owns one window and its contexts.
+  /// @since 0.1.0
   GL3Application& operator=(const GL3Application&) = delete;
 
-  /// Runs the life cycle: starts the image decoder, creates the window (hidden) and the OpenGL
-  /// context, calls init(), runs frames (update(), then render(), then the buffer swap) until
-  /// the window is closed, calls shutdown(), tears the context and the window class down.
+  /// @brief Runs the whole life cycle, from the window's creation to its end, and returns the
+  /// exit code.
   ///
-  /// A `std::exception` thrown by context creation, init(), a frame or shutdown() ends the run:
-  /// shutdown() is called (also when init() never ran), the context is torn down and the
-  /// exception's text is shown in a message box captioned "GL3Application Unhandled Exception".
-  /// Call it once per object.
+  /// Starts the image decoder, creates the window (hidden, createWindow()) and the OpenGL
+  /// context (createGLContext()), calls init(), runs frames (update(), then render(), then the
+  /// buffer swap; mainLoop()) until the window is closed, calls shutdown(), tears the context
+  /// and the window class down (destroyGLContext()) and stops the image decoder.
   ///
-  /// @return the process exit code: #m_exitCode as it was when the window was destroyed; 1 after
-  ///   a reported failure (a window that could not be made among them).
+  /// @return the process exit code: #m_exitCode as it was when the window was destroyed (what
+  ///   quit() was given; 0 when the window was closed otherwise and the scene set nothing), or 1
+  ///   after a failure to start or a failure during the run.
+  /// @failure A `std::exception` thrown by context creation, init(), a frame (update(),
+  ///   render()) or shutdown() ends the run: shutdown() is called (also when init() never ran),
+  ///   the context is torn down, the exception's text is shown in a message box captioned
+  ///   "GL3Application Unhandled Exception" (on Linux also written to standard error as
+  ///   "GL3Application Unhandled Exception: <text>"), and run() returns 1. A window that cannot
+  ///   be made shows "Unable to create the application window." the same way and returns 1;
+  ///   neither init() nor shutdown() is called then. An exception of any other type leaves
+  ///   run() after shutdown() and ends the program abnormally.
+  /// @when Once per object, from the entry point (`WinMain`), on the thread that is to own the
+  ///   window.
+  /// @since 0.1.0
   int run();
 
  protected:
-  /// Called once, after the OpenGL context is current and before the first frame, with the
-  /// process's argument count and vector. Load shaders and textures here; throw a
-  /// `std::runtime_error` whose text is the message for the user to fail the start. The base
-  /// does nothing.
+  /// @brief Override: load what the scene draws (shaders, textures, buffers). The base does
+  /// nothing.
+  ///
+  /// The window exists but is not shown yet.
+  /// @param argc the process's argument count (`__argc`)
+  /// @param argv the process's arguments (`__argv`): `argv[0]` is the program, `argv[argc]` is
+  ///   null
+  /// @failure Throw a `std::runtime_error` whose text is the message for the user: run() calls
+  ///   shutdown(), tears the context down, shows the text in the message box "GL3Application
+  ///   Unhandled Exception" and returns 1. The window is never shown.
+  /// @when Called by run(), once, after the OpenGL context is made current and before the first
+  ///   frame; a scene does not call it.
+  /// @since 0.1.0
   virtual void init(int argc, char** argv);
-  /// Called once a frame after update(); the buffers are swapped after it. The base sets the
-  /// viewport to the client area and clears colour (0.3, 0.5, 0.9, 0), depth and stencil.
+  /// @brief Override: draw the frame. The base sets the viewport to the client area and clears
+  /// colour (0.3, 0.5, 0.9, 0), depth and stencil.
+  ///
+  /// The buffers are swapped after it. An override that wants the base's clearing calls
+  /// `GL3Application::render()` first.
+  /// @failure An exception thrown here ends the run as one thrown by init() does (shutdown(),
+  ///   the message box, exit code 1).
+  /// @when Called by run(), once a frame after update(), with the context current, only while
+  ///   the window is active; a scene does not call it.
+  /// @since 0.1.0
   virtual void render();
-  /// Called once after the last frame, and also after a failed start (context creation or init()
-  /// threw), before the context is torn down: release what init() made, tolerating what was
-  /// never made. The base does nothing.
+  /// @brief Override: release what init() made, tolerating what was never made. The base does
+  /// nothing.
+  ///
+  /// Delete the scene's own GL objects (programs, buffers, vertex arrays) and set their names
+  /// back to 0; the textures of loadTexture() are the framework's, deleted after it.
+  /// @failure An exception thrown here ends the run as one thrown by init() does; shutdown() is
+  ///   then called a second time.
+  /// @when Called by run(), once after the last frame, and also after a failed start (context
+  ///   creation or init() threw), then possibly before init() ran or after it stopped halfway.
+  ///   The context is current, except when its creation failed. A scene does not call it.
+  /// @since 0.1.0
   virtual void shutdown();
-  /// Called once a frame, before render(), with the smoothed frame time in seconds. Input
-  /// (Keyboard, Mouse) has been snapshotted for this frame. The base does nothing.
+  /// @brief Override: advance the scene by one frame and react to input. The base does nothing.
+  ///
+  /// Input (Keyboard, Mouse) has been snapshotted for this frame.
+  /// @param elapsedTimeSec the smoothed frame time in seconds: the mean of the last 50 frame
+  ///   times (of all of them during the first 50 frames), near zero in the first frame. A frame
+  ///   that differs from that mean by a second or more (a stall, a time in the background) is
+  ///   left out of it.
+  /// @failure An exception thrown here ends the run as one thrown by init() does (shutdown(),
+  ///   the message box, exit code 1).
+  /// @when Called by run(), once a frame before render(), with the context current, only while
+  ///   the window is active; a scene does not call it.
+  /// @since 0.1.0
   virtual void update(float elapsedTimeSec);
 
-  /// Closes the window and ends the run with the given exit code: sets #m_exitCode and posts
-  /// `WM_CLOSE`. The current frame still renders; run() then calls shutdown() and returns
-  /// exitCode.
+  /// @brief Closes the window and ends the run with the given exit code.
+  ///
+  /// Sets #m_exitCode and posts `WM_CLOSE`. The current frame still renders; the window is then
+  /// destroyed, run() calls shutdown() and returns `exitCode`.
+  /// @param exitCode what run() returns, and with it `WinMain` (the process's exit code)
+  /// @when In update() or render(), where the window exists. Not before run(): there is no
+  ///   window yet, and nothing is closed.
+  /// @since 0.1.0
   void quit(int exitCode);
 
-  /// Switches between the framed window and a borderless topmost window of the screen's size
-  /// (the display mode stays as it is). #m_windowWidth and #m_windowHeight follow.
+  /// @brief Switches between the framed window and a borderless topmost window of the screen's
+  /// size (the display mode stays as it is).
+  ///
+  /// #m_isFullScreen flips; #m_windowWidth and #m_windowHeight follow. Leaving full screen
+  /// restores the window's styles, position and size as they were when it was entered. A
+  /// full-screen window that loses the activation is minimised.
+  /// @when In update() or render(), where the window exists; the window's size messages are
+  ///   handled before it returns. run() calls it before the first frame when #m_startFullScreen
+  ///   is set.
+  /// @since 0.1.0
   void toggleFullScreen();
 
-  /// Builds a GLSL program from a vertex and a fragment shader file, paths relative to the
-  /// working directory.
+  /// @brief Builds a GLSL program from a vertex and a fragment shader file.
   ///
-  /// @return the program's name, or 0 on failure. A shader that fails to compile (a missing or
-  ///   unreadable file among them: it reads as empty) leaves its message in getCompileLog(), a
-  ///   program that fails to link in getLinkLog(); each message names the file(s) and ends with
-  ///   the driver's log. Nothing is thrown; the scene decides.
+  /// Each file is read whole, as stored, and compiled; the two are linked. The shader objects
+  /// are deleted before it returns (the program keeps them alive as long as it lives).
+  /// @param vertexShaderPath the vertex shader's file, relative to the working directory (`/`
+  ///   separates the parts on both builds)
+  /// @param fragmentShaderPath the fragment shader's file, likewise; not opened when the vertex
+  ///   shader fails
+  /// @return the linked program's name, which the scene owns (`glDeleteProgram` in
+  ///   shutdown()), or 0 on failure.
+  /// @failure 0, and nothing thrown: the scene decides, usually by throwing the message from
+  ///   init(). A shader that fails to compile leaves its message in getCompileLog(), a program
+  ///   that fails to link in getLinkLog(); each message names the file(s) and ends with the
+  ///   driver's log. A missing, unreadable or non-regular file reads as empty and fails to
+  ///   compile so; one larger than a GL source can be (more than 2147483647 bytes) is not read,
+  ///   and the line "The file is larger than the GL takes: more than 2147483647 bytes." stands
+  ///   in the message in place of the driver's log.
+  /// @when With the context current: in init() (or update(), render(), shutdown()).
+  /// @since 0.1.0
   GLuint loadShaderProgram(const char* vertexShaderPath, const char* fragmentShaderPath);
-  /// The message of the last shader that failed to compile:
-  /// "Error compiling GLSL vertex shader: '<path>'" (or fragment), an empty line,
-  /// "Shader info log:" and the driver's log. Empty while none failed.
-  std::string getCompileLog() const;
-  /// The message of the last program that failed to link:
-  /// "Error linking GLSL shaders into a shader program.", the two shader paths, an empty line,
-  /// "Program info log:" and the driver's log. Empty while none failed.
-  std::string getLinkLog() const;
-  /// Decodes an image file (JPEG, PNG or BMP; path relative to the working directory) into a
-  /// mipmapped, repeating, trilinear 2D texture, anisotropic as #m_requestedAnisotropy asks.
+  /// @brief The message of the last shader that failed to compile.
   ///
-  /// @return the record, owned by the application (its texture is deleted with the context), or
-  ///   null when the file is missing, cannot be decoded or fails the framework's check of its
-  ///   structure. No message is left: the scene says what failed.
+  /// @return "Error compiling GLSL vertex shader: '<path>'" (or fragment), an empty line,
+  ///   "Shader info log:" and the driver's log; empty while none failed.
+  /// @when Any time; after loadShaderProgram() returned 0, to say what failed.
+  /// @since 0.1.0
+  std::string getCompileLog() const;
+  /// @brief The message of the last program that failed to link.
+  ///
+  /// @return "Error linking GLSL shaders into a shader program.", the lines "GLSL vertex shader:
+  ///   '<path>'" and "GLSL fragment shader: '<path>'", an empty line, "Program info log:" and
+  ///   the driver's log; empty while none failed.
+  /// @when Any time; after loadShaderProgram() returned 0, to say what failed.
+  /// @since 0.1.0
+  std::string getLinkLog() const;
+  /// @brief Decodes an image file (JPEG, PNG or BMP) into a mipmapped, repeating, trilinear 2D
+  /// texture, anisotropic as #m_requestedAnisotropy asks.
+  ///
+  /// Afterwards `GL_TEXTURE_2D` of the active texture unit is bound to 0. Each call makes a new
+  /// texture, also for a file loaded before.
+  /// @param path the image file, relative to the working directory (`/` separates the parts on
+  ///   both builds)
+  /// @return the record, owned by the application: do not delete it or its texture (the context
+  ///   teardown deletes the texture; the record lives as long as the application object). Null
+  ///   on failure.
+  /// @failure Null, with no message left: the scene says what failed. So for a file that is
+  ///   missing or not a regular file, cannot be decoded, claims a picture wider or taller than
+  ///   the context's `GL_MAX_TEXTURE_SIZE`, or fails the framework's check of its structure
+  ///   (segments past its end, more pixels than its data can encode).
+  /// @when With the context current: in init() (or update(), render()).
+  /// @since 0.1.0
   Texture2D* loadTexture(const char* path);
 
   /// @name The framework's own steps of run()
   /// run() calls these in order; a scene does not.
   /// @{
 
-  /// Registers the window class from #m_windowClass and creates the window, hidden, with a
-  /// client area half the screen in each dimension, centred. False when either fails.
+  /// @brief Registers the window class and creates the window, hidden, with a client area half
+  /// the screen in each dimension, centred.
+  ///
+  /// The class is #m_windowClass, the title #m_windowTitle; #m_hWnd, #m_windowWidth and
+  /// #m_windowHeight are set.
+  /// @return true when the window exists; false when the class could not be registered or the
+  ///   window not created (the class is unregistered again)
+  /// @when Called by run() first; a scene does not call it.
+  /// @since 0.1.0
   bool createWindow();
-  /// The window class's procedure: routes each message to the object's handleMessage().
+  /// @brief The window class's procedure: routes each message to the object's handleMessage().
+  ///
+  /// The object travels as the window's creation parameter and is kept in its user data, so
+  /// that the messages sent during creation already reach it; #m_hWnd is set on every message.
+  /// @param hwnd the window
+  /// @param msg the message
+  /// @param wParam the message's first parameter
+  /// @param lParam the message's second parameter
+  /// @return handleMessage()'s result; `DefWindowProcA`'s for the messages that come before
+  ///   the object is known (before `WM_NCCREATE`)
+  /// @when Called by the system, on the window's thread; a scene does not call it.
+  /// @since 0.1.0
   static LRESULT CALLBACK staticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  /// Handles one message of the window: input, size, activation, and the quit message with
-  /// #m_exitCode when the window is destroyed.
+  /// @brief Handles one message of the window: input, size, activation, and the quit message
+  /// with #m_exitCode when the window is destroyed.
+  ///
+  /// Every message is first given to the Mouse; `WM_CHAR` is recorded for the Keyboard;
+  /// `WM_SIZE` updates #m_windowWidth and #m_windowHeight; `WM_ACTIVATE` sets #m_isActive and
+  /// attaches or detaches the Mouse; `WM_DESTROY` posts `WM_QUIT` with #m_exitCode.
+  /// @param hwnd the window
+  /// @param msg the message
+  /// @param wParam the message's first parameter
+  /// @param lParam the message's second parameter
+  /// @return 0 for `WM_DESTROY`; `DefWindowProcA`'s result for every other message, which it
+  ///   also gets
+  /// @when Called by staticWindowProc(); a scene does not call it.
+  /// @since 0.1.0
   LRESULT handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  /// Shows the window and runs frames until `WM_QUIT`; returns its code.
+  /// @brief Shows the window and runs frames until `WM_QUIT`.
+  ///
+  /// Switches to full screen first when #m_startFullScreen is set. Each turn drains the message
+  /// queue; while the window is inactive it sleeps until a message comes; otherwise it makes
+  /// one frame: the Mouse and Keyboard snapshots, the frame time, update(), render(), the
+  /// buffer swap. There is no frame-rate limit.
+  /// @return the code `WM_QUIT` carries: #m_exitCode as it was when the window was destroyed
+  /// @when Called by run() after init(); a scene does not call it.
+  /// @since 0.1.0
   int mainLoop();
-  /// Chooses the pixel format (as #m_requestedSamples asks), creates the OpenGL 3.x context and
-  /// makes it current. Throws a `std::runtime_error` saying what failed.
+  /// @brief Chooses the pixel format (as #m_requestedSamples asks), creates the OpenGL 3.x
+  /// context and makes it current.
+  ///
+  /// The contexts asked for, in order: 3.2 core profile, forward-compatible; 3.1
+  /// forward-compatible; 3.0 forward-compatible. Sets #m_hDC, #m_hRC and #m_maxAnisotropy.
+  /// @failure Throws a `std::runtime_error` saying what failed, and leaves what it made for
+  ///   destroyGLContext(): "GetDC() failed.", "GetVersionEx() failed.", "SetPixelFormat()
+  ///   failed.", "Required extension WGL_ARB_create_context is not supported.",
+  ///   "wglCreateContextAttribsARB() failed for OpenGL 3 context." (no 3.x context at all) or
+  ///   "wglMakeCurrent() failed for OpenGL 3 context.". run() shows it and returns 1.
+  /// @when Called by run() after createWindow(); a scene does not call it.
+  /// @since 0.1.0
   void createGLContext();
-  /// Deletes the loaded textures' names, releases the contexts and unregisters the window class;
-  /// tolerates a partial creation.
+  /// @brief Deletes the loaded textures' names, releases the contexts and unregisters the
+  /// window class.
+  ///
+  /// Tolerates a partial creation, and a second call; never throws.
+  /// @when Called by run() after shutdown(), and after a failed start; a scene does not call
+  ///   it.
+  /// @since 0.1.0
   void destroyGLContext();
   /// @}
 
   // Fields, in the order the framework keeps them. A scene may set the four marked "Set before
   // run()" in its constructor, sets m_exitCode through quit(), and reads the others.
 
-  /// Set before run(): the window's title. Default "Orlumen".
+  /// @brief Set before run(): the window's title. Default "Orlumen".
+  /// @when Set in the scene's constructor; read by createWindow().
+  /// @since 0.1.0
   const char* m_windowTitle;
-  /// The window; null until run() creates it.
+  /// @brief The window; null until run() creates it.
+  /// @when Read from init() on (set by createWindow()).
+  /// @since 0.1.0
   HWND m_hWnd;
-  /// The program's module handle.
+  /// @brief The program's module handle (`GetModuleHandleA(NULL)`).
+  /// @when Read any time after construction.
+  /// @since 0.1.0
   HINSTANCE m_hInstance;
-  /// The window's device context; set by context creation.
+  /// @brief The window's device context; set by context creation.
+  /// @when Read from init() on; null before createGLContext() and after destroyGLContext().
+  /// @since 0.1.0
   HDC m_hDC;
-  /// The OpenGL rendering context; set by context creation.
+  /// @brief The OpenGL rendering context; set by context creation.
+  /// @when Read from init() on; null before createGLContext() and after destroyGLContext().
+  /// @since 0.1.0
   HGLRC m_hRC;
-  /// The client area's width in pixels, kept current.
+  /// @brief The client area's width in pixels, kept current.
+  ///
+  /// Half the screen's width after createWindow(), the screen's in full screen, 0 while the
+  /// window is minimised.
+  /// @when Read from init() on (for the viewport and the aspect ratio, in render()).
+  /// @since 0.1.0
   int m_windowWidth;
-  /// The client area's height in pixels, kept current.
+  /// @brief The client area's height in pixels, kept current.
+  ///
+  /// Half the screen's height after createWindow(), the screen's in full screen, 0 while the
+  /// window is minimised.
+  /// @when Read from init() on (for the viewport and the aspect ratio, in render()).
+  /// @since 0.1.0
   int m_windowHeight;
-  /// The code run() returns when the window is destroyed; quit() sets it. Default 0.
+  /// @brief The code run() returns when the window is destroyed; quit() sets it. Default 0.
+  /// @when Set through quit(), in update() or render().
+  /// @since 0.1.0
   int m_exitCode;
-  /// Set before run(): multisampling wanted for the window: 0 none (the default), -1 the best the
-  /// driver offers, n > 0 a format with n samples. Where none matches, the ordinary pixel format is
-  /// used.
+  /// @brief Set before run(): multisampling wanted for the window: 0 none (the default), -1 the
+  /// best the driver offers, n > 0 a format with n samples.
+  ///
+  /// Where none matches, the ordinary pixel format is used, and the run goes on without
+  /// multisampling.
+  /// @when Set in the scene's constructor; read by createGLContext().
+  /// @since 0.1.0
   int m_requestedSamples;
-  /// The largest anisotropic filtering degree the driver supports, filled in by context creation;
-  /// 1 where anisotropic filtering is not supported.
+  /// @brief The largest anisotropic filtering degree the driver supports, filled in by context
+  /// creation; 1 where anisotropic filtering is not supported.
+  /// @when Read from init() on.
+  /// @since 0.1.0
   int m_maxAnisotropy;
-  /// Set before run(): anisotropic filtering degree for textures loaded afterwards: 1 off (the
-  /// default), n > 1 up to #m_maxAnisotropy, -1 the most the driver offers.
+  /// @brief Set before run(): anisotropic filtering degree for textures loaded afterwards: 1
+  /// off (the default), n > 1 up to #m_maxAnisotropy, -1 the most the driver offers.
+  ///
+  /// Any other value, and any value where the driver offers none, leaves it off.
+  /// @when Set in the scene's constructor (or before a loadTexture() call); read by
+  ///   loadTexture().
+  /// @since 0.1.0
   int m_requestedAnisotropy;
-  /// The extended window style saved on entering full screen.
+  /// @brief The extended window style saved on entering full screen.
+  /// @when Kept by toggleFullScreen(); a scene does not change it.
+  /// @since 0.1.0
   LONG m_savedExStyle;
-  /// The window style saved on entering full screen.
+  /// @brief The window style saved on entering full screen.
+  /// @when Kept by toggleFullScreen(); a scene does not change it.
+  /// @since 0.1.0
   LONG m_savedStyle;
-  /// True while the window is in full-screen mode.
+  /// @brief True while the window is in full-screen mode.
+  ///
+  /// It stays true while a full-screen window is minimised in the background.
+  /// @when Read any time; toggleFullScreen() changes it.
+  /// @since 0.1.0
   bool m_isFullScreen;
-  /// True while the window is the active window; frames run only then.
+  /// @brief True while the window is the active window; frames run only then.
+  /// @when Read any time; the window's activation messages change it.
+  /// @since 0.1.0
   bool m_isActive;
-  /// Set before run(): true switches to full screen when the frame loop starts. Default false.
+  /// @brief Set before run(): true switches to full screen when the frame loop starts. Default
+  /// false.
+  /// @when Set in the scene's constructor; read by mainLoop().
+  /// @since 0.1.0
   bool m_startFullScreen;
-  /// The window's rectangle (screen coordinates, frame included) saved on entering full screen.
+  /// @brief The window's rectangle (screen coordinates, frame included) saved on entering full
+  /// screen.
+  /// @when Kept by toggleFullScreen(); a scene does not change it.
+  /// @since 0.1.0
   RECT m_savedWindowRect;
-  /// The window class run() registers ("GL3ApplicationWindowClass").
+  /// @brief The window class run() registers ("GL3ApplicationWindowClass").
+  ///
+  /// Filled in by the constructor: own device context, redrawn on resizing, staticWindowProc()
+  /// as its procedure, the system's application icon and arrow cursor, no background brush.
+  /// @when Read any time; registered by createWindow(), unregistered by destroyGLContext().
+  /// @since 0.1.0
   WNDCLASSEXA m_windowClass;
-  /// What getCompileLog() returns.
+  /// @brief What getCompileLog() returns.
+  /// @when Written by loadShaderProgram(); read through getCompileLog().
+  /// @since 0.1.0
   std::string m_compileLog;
-  /// What getLinkLog() returns.
+  /// @brief What getLinkLog() returns.
+  /// @when Written by loadShaderProgram(); read through getLinkLog().
+  /// @since 0.1.0
   std::string m_linkLog;
-  /// Every texture loaded through loadTexture(); their names are deleted with the context.
+  /// @brief Every texture loaded through loadTexture(); their names are deleted with the
+  /// context.
+  /// @when Appended to by loadTexture(); read any time. A scene does not change it.
+  /// @since 0.1.0
   std::vector<std::shared_ptr<Texture2D>> m_textures;
 };

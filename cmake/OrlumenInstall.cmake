@@ -143,6 +143,8 @@ install(DIRECTORY examples/ DESTINATION ${ORLUMEN_DEV_DOCDIR}/examples COMPONENT
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                               WORLD_READ WORLD_EXECUTE
         REGEX "/(build|build-[^/]*|CMakeFiles|CMakeCache\\.txt|Testing|\\.[^/]*)$" EXCLUDE)
+# The guide, which the API reference's main page links beside it (../writing-a-scene.md).
+install(FILES docs/writing-a-scene.md DESTINATION ${ORLUMEN_DEV_DOCDIR} COMPONENT Development)
 if(NOT WIN32)
   orlumen_install_package_docs(${ORLUMEN_DEV_DOCDIR} Development)
 endif()

@@ -4,7 +4,7 @@
 //
 // The OpenGL types, constants and functions above 1.1.
 /// @file
-/// OpenGL above 1.1 (core profile, up to 4.6): the types and constants as the system's
+/// @brief OpenGL above 1.1 (core profile, up to 4.6): the types and constants as the system's
 /// gl.h and glext.h have them, and every function, defined by the framework as an entry
 /// point looked up on its first call (gl/gl.cpp, gl/GLEntryPoints.cpp).
 #pragma once

@@ -1,56 +1,123 @@
 /// @file
-/// Mouse: cursor, wheel, smoothed movement and the buttons, snapshotted once a frame.
+/// @brief Mouse: cursor, wheel, smoothed movement and the buttons, snapshotted once a frame.
+///
+/// A program does not include this file itself: `#include <orlumen/orlumen.h>` brings it.
 #pragma once
 
 #include "../platform/win32.h"
 
-/// The process-wide mouse state: the cursor position and the wheel from the window's messages,
-/// smoothed relative movement from raw input, and a snapshot of the three buttons taken once a
-/// frame, before GL3Application::update(), beside the previous frame's.
+/// @brief The process-wide mouse state: the cursor position and the wheel from the window's
+/// messages, smoothed relative movement from raw input, and a snapshot of the three buttons
+/// taken once a frame, before GL3Application::update(), beside the previous frame's.
+/// @headerfile orlumen.h <orlumen/orlumen.h>
 ///
 /// The state follows the window while it is active; a scene only reads it.
+///
+/// @since 0.1.0
 class Mouse {
  public:
-  /// The three buttons.
+  /// @brief The three buttons.
+  /// @since 0.1.0
   enum Button {
     LeftButton = 0,   ///< the left button
     RightButton = 1,  ///< the right button
     MiddleButton = 2  ///< the middle button (the wheel pressed)
   };
 
-  /// The one object, which exists before the entry point runs.
+  /// @brief The one object, which exists before the entry point runs.
+  /// @return the process's mouse state
+  /// @when Any time; a scene reads it in GL3Application::update().
+  /// @since 0.1.0
   static Mouse& instance();
 
-  /// Follows the window (the framework calls it when the window becomes active): registers for
-  /// raw mouse input the first time and restarts the smoothing and the button snapshots. False
-  /// for a null window or when the registration fails.
+  /// @brief Follows the window: registers for raw mouse input the first time and restarts the
+  /// smoothing and the button snapshots.
+  ///
+  /// A second call while attached registers nothing and keeps the window followed; the
+  /// smoothing and the snapshots restart all the same.
+  /// @param hwnd the window to follow
+  /// @return true when the window is followed; false for a null window or when the raw-input
+  ///   registration fails (nothing changes then)
+  /// @when Called by the window's message handling when the window becomes active; a scene does
+  ///   not call it.
+  /// @since 0.1.0
   bool attach(HWND hwnd);
-  /// Stops following the window (the framework calls it when the window becomes inactive).
+  /// @brief Stops following the window.
+  ///
+  /// The raw-input registration stays; the next attach() registers again for its window.
+  /// @when Called by the window's message handling when the window becomes inactive; a scene
+  ///   does not call it.
+  /// @since 0.1.0
   void detach();
-  /// Takes in one of the window's messages (raw input, cursor moves, the wheel); the framework
-  /// hands it every message.
+  /// @brief Takes in one of the window's messages: raw input (`WM_INPUT`), cursor moves
+  /// (`WM_MOUSEMOVE`) and the wheel (`WM_MOUSEWHEEL`); any other message changes nothing.
+  ///
+  /// Raw input that cannot be read, or is not the mouse's, is ignored.
+  /// @param msg the message
+  /// @param wParam the message's first parameter
+  /// @param lParam the message's second parameter
+  /// @when Called by the window's message handling with every message; a scene does not call
+  ///   it.
+  /// @since 0.1.0
   void handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-  /// Takes this frame's button snapshot and the wheel movement since the last one. The
-  /// framework's frame loop calls it; a scene does not.
+  /// @brief Takes this frame's button snapshot and the wheel movement since the last one.
+  /// @when Called by the frame loop once a frame, first of the frame's steps; a scene does not
+  ///   call it.
+  /// @since 0.1.0
   void poll();
 
-  /// True while the button is down in this frame's snapshot.
+  /// @brief True while the button is down in this frame's snapshot.
+  /// @param button the button
+  /// @return true when the button is down in this frame's snapshot (as of the last message
+  ///   taken from the queue); a press and release between two frames is not seen
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
   bool isButtonDown(Button button) const;
-  /// True when the button is down in this frame's snapshot and was up in the previous one.
+  /// @brief True when the button is down in this frame's snapshot and was up in the previous
+  /// one.
+  /// @param button the button
+  /// @return true in the first frame that sees the button down after it was up
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
   bool buttonWentDown(Button button) const;
-  /// Relative x movement (device units, right positive) of the last raw mouse message, smoothed
-  /// over the recent ones. Not cleared when the mouse stops.
+  /// @brief Relative x movement (device units, right positive) of the last raw mouse message,
+  /// smoothed over the recent ones. Not cleared when the mouse stops.
+  ///
+  /// Each raw message's movement is weighted with the nine before it (the newest about 80 %,
+  /// each older one a fifth of the one after it) and averaged with the previous result; the
+  /// smoothing restarts from zero each time the window becomes active, so the first movements
+  /// after that are damped. Several raw messages within a frame each replace the value.
+  /// @return the smoothed movement; it keeps its value until the next raw mouse message
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
   float xDelta() const;
-  /// Relative y movement (device units, down positive), as xDelta().
+  /// @brief Relative y movement (device units, down positive), as xDelta().
+  /// @return the smoothed movement; it keeps its value until the next raw mouse message
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
   float yDelta() const;
-  /// Wheel movement during the last frame, in notches: positive away from the user, fractional
-  /// for fine wheels.
+  /// @brief Wheel movement during the last frame, in notches: positive away from the user,
+  /// fractional for fine wheels.
+  /// @return the wheel's movement between the last two snapshots, in notches of 120 units
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
   float wheelDelta() const;
-  /// The cursor's x in client coordinates (pixels from the left; negative left of the window).
+  /// @brief The cursor's x in client coordinates (pixels from the left; negative left of the
+  /// window).
+  /// @return x of the last cursor move the window received, 0 before the first
+  /// @when Any time; a scene reads it in GL3Application::update().
+  /// @since 0.1.0
   int cursorX() const;
-  /// The cursor's y in client coordinates (pixels from the top; negative above the window).
+  /// @brief The cursor's y in client coordinates (pixels from the top; negative above the
+  /// window).
+  /// @return y of the last cursor move the window received, 0 before the first
+  /// @when Any time; a scene reads it in GL3Application::update().
+  /// @since 0.1.0
   int cursorY() const;
-  /// The window followed, or null while detached.
+  /// @brief The window followed, or null while detached.
+  /// @return the window given to the attach() in force, or null
+  /// @when Any time.
+  /// @since 0.1.0
   HWND attachedWindow() const;
 
  private:

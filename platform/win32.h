@@ -1,4 +1,6 @@
 /// @file
+/// @brief The Win32, WGL and OpenGL 1.1 names a program on the framework writes.
+///
 /// The Win32, WGL and OpenGL 1.1 names a program on the framework writes (`WinMain`, `HWND`,
 /// `VK_ESCAPE`, `WM_CLOSE`, `PostMessageA`, `glClear`, ...), and the framework's one door to them.
 ///

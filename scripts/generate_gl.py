@@ -240,7 +240,7 @@ def write_header(registry):
     types = sorted(t for t in types if t in registry.type_elements)
     return (banner("The OpenGL types, constants and functions above 1.1.") +
             "/// @file\n"
-            "/// OpenGL above 1.1 (core profile, up to 4.6): the types and constants as the system's\n"
+            "/// @brief OpenGL above 1.1 (core profile, up to 4.6): the types and constants as the system's\n"
             "/// gl.h and glext.h have them, and every function, defined by the framework as an entry\n"
             "/// point looked up on its first call (gl/gl.cpp, gl/GLEntryPoints.cpp).\n"
             "#pragma once\n\n"

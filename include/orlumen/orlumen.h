@@ -1,5 +1,5 @@
 /// @file
-/// Orlumen, an OpenGL 3.x application framework: the one header a program includes.
+/// @brief Orlumen, an OpenGL 3.x application framework: the one header a program includes.
 ///
 /// It brings GL3Application, Keyboard, Mouse, Vector3, Matrix3, Matrix4, the angle helpers,
 /// Texture2D, every GL entry point the framework declares, the Win32 names a program writes
