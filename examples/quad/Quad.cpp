@@ -112,10 +112,7 @@ class Quad : public GL3Application {
 
   void update(float elapsedTimeSec) override {
     const Keyboard& keyboard = Keyboard::instance();
-    if (keyboard.keyWentDown(VK_ESCAPE)) {
-      m_exitCode = 0;
-      PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-    }
+    if (keyboard.keyWentDown(VK_ESCAPE)) quit(0);
     if (keyboard.keyWentDown(VK_SPACE)) m_paused = !m_paused;
     // A quarter turn every two seconds.
     if (!m_paused) m_angle = std::fmod(m_angle + 45.0f * elapsedTimeSec, 360.0f);

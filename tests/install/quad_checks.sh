@@ -45,7 +45,7 @@ if [[ -n "$windows_dir" ]]; then
   for variant in "${quad_variants[@]}"; do
     dir="$out/windows/quad-$variant"
     if check "windows.quad-$variant-build" quad_build "$dir" "$out/windows/prefix" "$variant" \
-      -DCMAKE_TOOLCHAIN_FILE="$ORLUMEN_ROOT/cmake/mingw-w64-x86_64.cmake"; then
+      -DCMAKE_TOOLCHAIN_FILE="$out/windows/prefix/lib/cmake/Orlumen/mingw-w64-x86_64.cmake"; then
       check "windows.quad-$variant-run" run_check --program "$dir/quad.exe" --cwd "$dir" \
         --title "Orlumen Quad" --wine "$ORLUMEN_WINE" --wine-prefix "$windows_dir/e2e-wineprefix" \
         --artifacts "$dir-run"
