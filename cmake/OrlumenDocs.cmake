@@ -17,7 +17,8 @@ if(NOT DOXYGEN_FOUND)
 endif()
 
 set(ORLUMEN_DOCS_DIR ${PROJECT_BINARY_DIR}/docs/api)
-set(ORLUMEN_DOCS_INPUT "\"${ORLUMEN_ROOT}/docs/mainpage.dox\" ${ORLUMEN_ROOT}/include/orlumen/orlumen.h \"${ORLUMEN_GENERATED_INCLUDE_DIR}/orlumen/Version.h\"")
+set(ORLUMEN_DOCS_INPUT "\"${ORLUMEN_ROOT}/docs/mainpage.dox\" ${ORLUMEN_ROOT}/include/orlumen/orlumen.h")
+string(APPEND ORLUMEN_DOCS_INPUT " \"${ORLUMEN_GENERATED_INCLUDE_DIR}/orlumen/Version.h\"")
 set(ORLUMEN_DOCS_DEPENDS ${ORLUMEN_ROOT}/docs/mainpage.dox ${ORLUMEN_ROOT}/include/orlumen/orlumen.h
     ${ORLUMEN_ROOT}/docs/Doxyfile.in ${ORLUMEN_ROOT}/docs/writing-a-scene.md)
 foreach(header ${ORLUMEN_PUBLIC_HEADERS})
@@ -63,7 +64,8 @@ if(ORLUMEN_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
                    --doxygen ${DOXYGEN_EXECUTABLE} --doxyfile ${ORLUMEN_DOCS_FIXTURE_DIR}/Doxyfile
                    --xml ${ORLUMEN_DOCS_FIXTURE_DIR}/xml)
   set_tests_properties(docs.check-names-what-lacks PROPERTIES
-    PASS_REGULAR_EXPRESSION "function lacksBrief: no brief\nfunction lacksSince: no @since\n1 compounds read, 2 faults")
+    PASS_REGULAR_EXPRESSION
+      "function lacksBrief: no brief\nfunction lacksSince: no @since\n1 compounds read, 2 faults")
   set_tests_properties(docs.api-reference docs.check-names-what-lacks PROPERTIES LABELS docs)
 endif()
 

@@ -84,7 +84,7 @@ class Mouse {
   /// smoothed over the recent ones. Not cleared when the mouse stops.
   ///
   /// Each raw message's movement is weighted with the nine before it (the newest about 80 %,
-  /// each older one a fifth of the one after it) and averaged with the previous result; the
+  /// each older one a fifth of the one after it), then averaged with the previous message's; the
   /// smoothing restarts from zero each time the window becomes active, so the first movements
   /// after that are damped. Several raw messages within a frame each replace the value.
   /// @return the smoothed movement; it keeps its value until the next raw mouse message

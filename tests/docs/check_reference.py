@@ -39,7 +39,8 @@ def faults_of(compound, kind):
         # A free function is listed both by its file and by its namespace: once is enough.
         if kind == "file" and member.get("id", "").startswith("namespace"):
             continue
-        label = f"{member.get('kind')} {text(member.find('qualifiedname')) or text(member.find('name'))}"
+        name = text(member.find("qualifiedname")) or text(member.find("name"))
+        label = f"{member.get('kind')} {name}"
         if not text(member.find("briefdescription")):
             faults.append(f"{label}: no brief")
         if not (has_since(member.find("detaileddescription")) or

@@ -53,7 +53,10 @@ guide_install() {
   local n="$1" prefix="$2" block file built bad=0
   shift 2
   block="$(guide_install_block "$n")"
-  [[ -n "$block" ]] || { echo "no sh block $n under 'Install the framework' in $guide_page"; return 1; }
+  if [[ -z "$block" ]]; then
+    echo "no sh block $n under 'Install the framework' in $guide_page"
+    return 1
+  fi
   echo "$block"
   guide_run "$block" || return 1
   for file in "$@"; do
@@ -73,7 +76,10 @@ guide_full_build_refused() {
     echo "the full build configured without GoogleTest"
     return 1
   fi
-  grep -E 'GTest|googletest' "$log" || { cat "$log"; echo "it failed, but not for GoogleTest"; return 1; }
+  grep -E 'GTest|googletest' "$log" && return 0
+  cat "$log"
+  echo "it failed, but not for GoogleTest"
+  return 1
 }
 
 if [[ -n "$linux_dir$windows_dir" ]]; then
