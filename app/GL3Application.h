@@ -31,7 +31,7 @@ struct Texture2D;
 /// @endcode
 ///
 /// Everything runs on the thread that called run(). While init(), update() and render() run, the
-/// OpenGL context is current. The life cycle, step by step, is on the main page.
+/// OpenGL context is current. The main page has @ref mainpage_life "the life cycle" step by step.
 ///
 /// @since 0.1.0
 class GL3Application {
