@@ -262,7 +262,8 @@ BOOL WINAPI SwapBuffers(HDC hdc) {
   const GLXDrawable drawable = x11::wgl::renderTarget(x11::windowFromDC(hdc));
   if (drawable == 0) return FALSE;
   Display* display = x11::display();
-  // A window no context has drawn to is unknown to GLX; only then is the round trip worth it.
+  // Without a current context GLX swaps through the server, which may refuse; only then is the
+  // round trip worth it.
   if (t_current.context == nullptr) {
     x11::wgl::XErrorTrap trap(display);
     glXSwapBuffers(display, drawable);
