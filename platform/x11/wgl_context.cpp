@@ -103,9 +103,11 @@ int trapError(Display* display, XErrorEvent* error) {
 // requests since.
 XErrorTrap::XErrorTrap(Display* display) : m_display(display) {
   // Xlib's request count lags behind requests the GL driver sent through XCB until Xlib sends
-  // one of its own; the no-op (which cannot fail) brings it up to date.
+  // one of its own; the no-op brings it up to date. Its own serial is the trap's first: it cannot
+  // fail, and the errors GLX makes up itself for direct contexts carry the serial of the last
+  // request sent, which may be the no-op.
   XNoOp(m_display);
-  s_trap.firstSerial = NextRequest(m_display);
+  s_trap.firstSerial = NextRequest(m_display) - 1;
   s_trap.error = Success;
   s_trap.previous = XSetErrorHandler(trapError);
   m_previous = s_trap.previous;

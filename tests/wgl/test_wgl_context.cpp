@@ -198,6 +198,15 @@ TEST_F(WglTest, AnErrorTrapAnswersForItsOwnRequestsOnly) {
   }
   XSync(display, False);
   EXPECT_EQ(x11::lastErrorCode(), BadWindow) << "the trap's errors reached the connection";
+
+  // For a direct context GLX makes the error up itself, with the serial of the last request
+  // sent: the trap's too. (A version no driver has is refused so.)
+  TestWindow window;
+  ASSERT_TRUE(window.setOrdinaryPixelFormat());
+  const int impossible[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 9, WGL_CONTEXT_MINOR_VERSION_ARB, 9, 0};
+  EXPECT_EQ(x11::wgl::wglCreateContextAttribsARB(window.dc, nullptr, impossible), nullptr);
+  XSync(display, False);
+  EXPECT_EQ(x11::lastErrorCode(), BadWindow) << "GLX's own error escaped the trap";
 }
 
 // --- wglCreateContextAttribsARB ------------------------------------------------------------------
