@@ -348,16 +348,17 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
   if (visual == nullptr) return FALSE;
 
   x11::wgl::XErrorTrap trap(display);
+  XWindowAttributes client = {};
+  XGetWindowAttributes(display, parent, &client);
   XSetWindowAttributes attributes = {};
   attributes.colormap = x11::wgl::colormapFor(display, *visual);
   attributes.border_pixel = 0;          // required when the depth differs from the parent's
   attributes.background_pixmap = None;  // OpenGL draws every pixel: X need not clear first
-  // No event mask: input and the rest propagate to the window itself. Made 1 x 1: registering it
-  // below gives it the client area's size, which the window code keeps it to, with no need to
-  // ask the server for the parent's.
-  const ::Window child =
-      XCreateWindow(display, parent, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
-                    CWColormap | CWBorderPixel | CWBackPixmap, &attributes);
+  // No event mask: input and the rest propagate to the window itself.
+  const ::Window child = XCreateWindow(
+      display, parent, 0, 0, static_cast<unsigned>(std::max(client.width, 1)),
+      static_cast<unsigned>(std::max(client.height, 1)), 0, visual->depth, InputOutput,
+      visual->visual, CWColormap | CWBorderPixel | CWBackPixmap, &attributes);
   XMapWindow(display, child);
   XFree(visual);
   const GLXWindow glxWindow = glXCreateWindow(display, f->config, child, nullptr);
