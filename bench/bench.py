@@ -72,16 +72,19 @@ def ratio_pairs(numerators, denominators):
 
 
 class Run:
-    """One program started on the display, with its swaps logged by the shim."""
+    """One program started on the display, with its swaps and start-up steps logged by the
+    shim."""
 
     def __init__(self, kind, command, cwd, env, title, workdir):
         self.kind, self.title = kind, title
         self.display_env = dict(os.environ, DISPLAY=env.get("DISPLAY", ""))
         self.swap_log = os.path.join(workdir, "%s-%d.swaps" % (kind, now_ns()))
+        self.step_log = self.swap_log[: -len(".swaps")] + ".steps"
         self.hud_dir = tempfile.mkdtemp(prefix="hud-", dir=workdir)
         env = dict(env)
         env.update(
             BENCH_SWAP_LOG=self.swap_log,
+            BENCH_STEP_LOG=self.step_log,
             GALLIUM_HUD="fps",
             GALLIUM_HUD_DUMP_DIR=self.hud_dir,
             GALLIUM_HUD_PERIOD="0.25",
@@ -111,6 +114,25 @@ class Run:
         times = array.array("q")
         times.frombytes(data[: len(data) // 8 * 8])
         return times
+
+    def steps(self):
+        """The shim's record of the start-up until the first drawn swap returned: {"loaded": ns,
+        "steps": {name: (calls, ms)}, "events": [(name, begin ns, end ns)]}, or None."""
+        try:
+            with open(self.step_log) as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return None
+        record = {"loaded": None, "steps": {}, "events": []}
+        for line in lines:
+            fields = line.split()
+            if fields[:1] == ["loaded"]:
+                record["loaded"] = int(fields[1])
+            elif fields[:1] == ["step"]:
+                record["steps"][fields[1]] = (int(fields[2]), int(fields[3]) / 1e6)
+            elif fields[:1] == ["event"]:
+                record["events"].append((fields[1], int(fields[2]), int(fields[3])))
+        return record if record["steps"] else None
 
     def hud_fps(self):
         try:
@@ -201,10 +223,16 @@ class Bench:
             wine = args.wine or "/usr/lib/wine/wine64"
             self.programs["wine"] = ([wine, os.path.join(self.wine_bin, "orlumen.exe")],
                                      self.wine_bin, "Orlumen")
+            if args.wine_baseline_bin:
+                baseline = os.path.abspath(args.wine_baseline_bin)
+                self.programs["wine-baseline"] = (
+                    [wine, os.path.join(baseline, "orlumen.exe")], baseline, "Orlumen")
         # Wine's desktop process sets the focus on its display now and then; it gets its own.
         self.displays = {kind: os.environ.get("DISPLAY", "") for kind in self.programs}
         if args.wine_display:
             self.displays["wine"] = args.wine_display
+            if "wine-baseline" in self.displays:
+                self.displays["wine-baseline"] = args.wine_display
         # Taking turns, the peer needs a display of its own: on the program's, one window would
         # cover the other, and the covered one would present fewer pixels.
         self.displays_sliced = dict(self.displays)
@@ -233,7 +261,7 @@ class Bench:
 
     def frame_rounds(self):
         warmup, window = self.args.warmup, self.args.seconds
-        kinds = list(self.programs)
+        kinds = [kind for kind in self.programs if kind != "wine-baseline"]
         fps = {kind: [] for kind in kinds}
         hud = {kind: [] for kind in kinds}
         peak = {kind: [] for kind in kinds}
@@ -382,25 +410,22 @@ class Bench:
     # --- Time to first frame ---------------------------------------------------------------------
 
     def first_frame_rounds(self):
-        ttff = {"orlumen": [], "peer": []}
-        any_swap = {"orlumen": [], "peer": []}
+        kinds = ["orlumen", "peer"]
+        ttff = {kind: [] for kind in kinds}
+        any_swap = {kind: [] for kind in kinds}
+        steps = {kind: [] for kind in kinds}
         for round_index in range(-1, self.args.first_frame_rounds):
-            order = ["orlumen", "peer"] if round_index % 2 == 0 else ["peer", "orlumen"]
+            order = kinds if round_index % 2 == 0 else kinds[::-1]
             for kind in order:
-                run = self.start(kind)
-                try:
-                    first = run.wait_first_swap(10)
-                    swaps = run.swaps()
-                finally:
-                    run.stop()
-                if first is None:
-                    raise RuntimeError("%s drew no frame within 10 s:\n%s" % (kind, run.stderr_tail()))
+                first, swaps, record = self.first_frame(kind)
                 if round_index >= 0:
-                    ttff[kind].append((first - run.start_ns) / 1e6)
-                    any_swap[kind].append((swaps[0] - run.start_ns) / 1e6)
+                    ttff[kind].append(first)
+                    any_swap[kind].append(swaps)
+                    if record:
+                        steps[kind].append(record)
         figure = Figure("Time to first frame", "process start (taken by the runner before the "
                         "fork) to the return of the first glXSwapBuffers that shows a drawn frame "
-                        "(shim)", "<= 1.5 x the peer")
+                        "(shim), the two programs started in turn", "<= 0.9 x the peer")
         figure.values = ratio_pairs(ttff["orlumen"], ttff["peer"])
         figure.context = (
             "orlumen %.0f ms, peer %.0f ms (medians). Counting any swap, as the peer's GLFW swaps "
@@ -409,8 +434,56 @@ class Bench:
                 statistics.median(ttff["orlumen"]), statistics.median(ttff["peer"]),
                 statistics.median(any_swap["orlumen"]), statistics.median(any_swap["peer"]),
                 statistics.median(ratio_pairs(any_swap["orlumen"], any_swap["peer"]))))
-        figure.verdict = figure.median() <= 1.5
+        figure.verdict = figure.median() <= 0.9
         self.figures.append(figure)
+        self.step_table = step_table(ttff, steps, {"orlumen": "Orlumen", "peer": "GLFW peer"})
+        if self.wine_bin and self.args.wine_baseline_bin:
+            self.wine_first_frames()
+
+    def first_frame(self, kind):
+        """One start of `kind`: ms to the first drawn frame and to the first swap, and the
+        shim's steps."""
+        run = self.start(kind)
+        try:
+            # Under Wine the window waits for the activation that only the focus brings here.
+            first = run.wait_first_swap(3 if kind.startswith("wine") else 10)
+            if first is None and kind.startswith("wine"):
+                run.find_window(30)
+                run.focus()
+                first = run.wait_first_swap(30)
+            swaps = run.swaps()
+            record = run.steps()
+        finally:
+            run.stop()
+        if first is None:
+            raise RuntimeError("%s drew no frame:\n%s" % (kind, run.stderr_tail()))
+        return (first - run.start_ns) / 1e6, (swaps[0] - run.start_ns) / 1e6, \
+            dict(record, start=run.start_ns) if record else None
+
+    def wine_first_frames(self):
+        """The Windows build against another Windows build (--wine-baseline-bin), started in
+        turn under Wine, timed by the shim as natively."""
+        kinds = ["wine", "wine-baseline"]
+        ttff = {kind: [] for kind in kinds}
+        steps = {kind: [] for kind in kinds}
+        for round_index in range(-1, self.args.first_frame_rounds):
+            order = kinds if round_index % 2 == 0 else kinds[::-1]
+            for kind in order:
+                first, _, record = self.first_frame(kind)
+                if round_index >= 0:
+                    ttff[kind].append(first)
+                    if record:
+                        steps[kind].append(record)
+        figure = Figure("Time to first frame, Windows build under Wine",
+                        "as natively, against the Windows build of %s, started in turn" %
+                        self.args.wine_baseline_bin, "<= 1.0 x the baseline")
+        figure.values = ratio_pairs(ttff["wine"], ttff["wine-baseline"])
+        figure.context = "this build %.0f ms, the baseline %.0f ms (medians)" % (
+            statistics.median(ttff["wine"]), statistics.median(ttff["wine-baseline"]))
+        figure.verdict = figure.median() <= 1.0
+        self.figures.append(figure)
+        self.wine_step_table = step_table(ttff, steps, {"wine": "this build",
+                                                        "wine-baseline": "baseline"})
 
     # --- Processor time while inactive -----------------------------------------------------------
 
@@ -562,6 +635,60 @@ class Bench:
         return "\n".join(lines)
 
 
+# What the shim's steps stand for (bench/shim/swap_shim.c), in the order of the table.
+STEPS = [
+    ("connect", "XOpenDisplay"),
+    ("configs", "GLX configurations, version, extensions (the first call loads the driver)"),
+    ("config-attribs", "glXGetFBConfigAttrib, glXGetVisualFromFBConfig"),
+    ("create-context", "context creation"),
+    ("make-current", "make-current"),
+    ("drawables", "GLX windows made and destroyed, contexts destroyed"),
+    ("xsync", "XSync"),
+    ("replies", "other X replies waited for"),
+    ("event-wait", "X events waited for (poll)"),
+    ("shaders", "glCompileShader, glLinkProgram"),
+    ("tex-image", "glTexImage2D"),
+    ("mipmap", "glGenerateMipmap"),
+    ("swap", "swaps before the first drawn one"),
+    ("first-drawn-swap", "the first drawn swap"),
+]
+
+
+def step_table(ttff, steps, labels):
+    """Markdown lines: the medians of each step's time (and number of calls) for each program,
+    the time before the shim was loaded, and the rest (the programs' own code, files read and
+    decoded, libraries loaded later), which is the total less all of those, round by round."""
+    kinds = [kind for kind in labels if steps[kind]]
+    if not kinds:
+        return []
+    def median(values):
+        return statistics.median(values) if values else float("nan")
+    header = "| step | " + " | ".join("%s, ms (calls)" % labels[k] for k in kinds) + " |"
+    lines = [header, "|---|" + "---:|" * len(kinds)]
+    lines.append("| **to the first drawn frame** | " + " | ".join(
+        "**%.1f**" % median(ttff[k]) for k in kinds) + " |")
+    lines.append("| process start to the shim's loading (exec, dynamic linking) | " + " | ".join(
+        "%.1f" % median([(r["loaded"] - r["start"]) / 1e6 for r in steps[k]]) for k in kinds) +
+        " |")
+    for name, text in STEPS:
+        cells = []
+        for k in kinds:
+            ms = median([r["steps"].get(name, (0, 0.0))[1] for r in steps[k]])
+            calls = median([r["steps"].get(name, (0, 0.0))[0] for r in steps[k]])
+            cells.append("%.1f (%g)" % (ms, calls))
+        lines.append("| %s | %s |" % (text, " | ".join(cells)))
+    cells = []
+    for k in kinds:
+        rest = []
+        for r, total in zip(steps[k], ttff[k]):
+            spent = sum(ms for _, ms in r["steps"].values())
+            rest.append(total - (r["loaded"] - r["start"]) / 1e6 - spent)
+        cells.append("%.1f" % median(rest))
+    lines.append("| the rest: the programs' own code, files read and decoded, libraries loaded "
+                 "later | %s |" % " | ".join(cells))
+    return lines
+
+
 def callgrind_total(path):
     with open(path) as f:
         for line in f:
@@ -707,8 +834,10 @@ def main():
                         help="seconds after the first frame before counting (1 s)")
     parser.add_argument("--memory-after", type=float, default=5.0,
                         help="VmHWM read this long after the start (5 s)")
-    parser.add_argument("--first-frame-rounds", type=int, default=10,
-                        help="start-ups of each program (10)")
+    parser.add_argument("--first-frame-rounds", type=int, default=30,
+                        help="start-ups of each program (30)")
+    parser.add_argument("--wine-baseline-bin", help="another Windows build's bin/ directory: "
+                        "its time to first frame under Wine against --wine-bin's")
     parser.add_argument("--inactive-rounds", type=int, default=2,
                         help="runs of the inactive program (2)")
     parser.add_argument("--inactive-seconds", type=float, default=5.0,
@@ -733,6 +862,8 @@ def main():
     bench.callgrind_items = []
     bench.callgrind_entries = []
     bench.sequential_native = None
+    bench.step_table = []
+    bench.wine_step_table = []
     try:
         for name, step in steps:
             if only and name not in only:
@@ -775,6 +906,16 @@ def write_results(path, bench, table, have_png, elapsed):
     for note in bench.notes:
         lines.append("- " + note)
     lines.append("")
+    if bench.step_table:
+        lines += ["## The start-up, step by step", "",
+                  "The start-up, step by step (medians over %d start-ups of each program, ms; the "
+                  "LD_PRELOAD shim times each kind of call until the first drawn swap has "
+                  "returned, and a call made inside another timed one counts as that one's):" %
+                  bench.args.first_frame_rounds, ""] + bench.step_table + [""]
+    if bench.wine_step_table:
+        lines += ["## The Windows build's start-up under Wine, step by step", "",
+                  "Against the build of `%s`, started in turn (medians, ms):" %
+                  bench.args.wine_baseline_bin, ""] + bench.wine_step_table + [""]
     if bench.callgrind_items:
         lines += ["## Largest items of a frame (callgrind, inclusive, instructions per frame)", "",
                   "The framework's and the scene's functions (what they call included):", "",

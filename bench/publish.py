@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Publishes a benchmark run: copies results.md and frame_times.png from the run's directory
 into bench/, and puts the run's table of figures in docs/benchmarks.md in place of the last one (the
-table after the line "The last run (...):").
+table after the line "The last run (...):"), and its start-up table in place of the one after the
+line beginning "The start-up, step by step (" where the run has one.
 
     publish.py RESULTS_DIR"""
 
@@ -37,6 +38,16 @@ def main():
         sys.exit("docs/benchmarks.md has no line starting with 'The last run (' to put the table after")
     r_start, r_end = first_table(readme[anchor:])
     readme[anchor + r_start:anchor + r_end] = table
+
+    # The start-up's steps: the table after the paragraph that names them, in both files. The
+    # paragraph may be wrapped, so its first line is what is looked for.
+    marker = "The start-up, step by step ("
+    steps_at = next((i for i, line in enumerate(new_lines) if marker in line), None)
+    page_at = next((i for i, line in enumerate(readme) if marker in line), None)
+    if steps_at is not None and page_at is not None:
+        s_start, s_end = first_table(new_lines[steps_at:])
+        p_start, p_end = first_table(readme[page_at:])
+        readme[page_at + p_start:page_at + p_end] = new_lines[steps_at + s_start:steps_at + s_end]
     with open(PAGE, "w") as f:
         f.write("\n".join(readme))
 

@@ -1,5 +1,5 @@
-// WGL rendering contexts over GLX contexts, made current on the child window that setting the
-// pixel format gave the device context's window.
+// WGL rendering contexts over GLX contexts, made current on the GLX window over the child window
+// that setting the pixel format gave the device context's window.
 #include <unordered_set>
 #include <vector>
 
@@ -42,14 +42,33 @@ HGLRC adopt(GLXContext glx, int pixelFormat) {
 struct Current {
   HDC dc = nullptr;
   Context* context = nullptr;
+  GLXDrawable drawable = None;  // what the context is bound to
 };
 thread_local Current t_current;
+// The GLX window of a window destroyed while a context of this thread was current on it: GLX
+// lets a drawable go only once no context is bound to it, as WGL lets the context stay current.
+thread_local GLXDrawable t_orphan = None;
+
+void destroyOrphan() {
+  if (t_orphan == None || t_orphan == t_current.drawable) return;
+  glXDestroyWindow(x11::display(), t_orphan);
+  t_orphan = None;
+}
 
 void releaseCurrent() {
   if (t_current.context == nullptr) return;
   glXMakeContextCurrent(x11::display(), None, None, nullptr);
   t_current.context->current = false;
   t_current = Current();
+  destroyOrphan();
+}
+
+// What a context renders into on the device context's window: its GLX window, or 0 while the
+// window has no pixel format.
+GLXDrawable renderTarget(HWND window) {
+  if (window == nullptr) return None;
+  const XID glx = x11::glxDrawable(window);
+  return glx != 0 ? glx : x11::drawable(window);
 }
 
 // The pixel format set on the device context's window, or null.
@@ -59,29 +78,51 @@ const PixelFormatInfo* formatOf(HDC hdc, int& format) {
   return findPixelFormat(format);
 }
 
-int s_trappedError = Success;
+// The trap open now: errors of its requests are its own, older ones go to the handler it
+// replaced. One trap at a time, on the windows' thread.
+struct TrapState {
+  unsigned long firstSerial = 0;
+  int error = Success;
+  XErrorHandler previous = nullptr;
+};
+TrapState s_trap;
 
-int trapError(Display*, XErrorEvent* error) {
-  if (s_trappedError == Success) s_trappedError = error->error_code;
+int trapError(Display* display, XErrorEvent* error) {
+  // Serials grow from the first request; a difference below half the range is a later request.
+  if (static_cast<long>(error->serial - s_trap.firstSerial) < 0) {
+    return s_trap.previous != nullptr ? s_trap.previous(display, error) : 0;
+  }
+  if (s_trap.error == Success) s_trap.error = error->error_code;
   return 0;
 }
 
 }  // namespace
 
+// The requests' serials tell the trap's errors from older ones, so the trap waits for the server
+// once, when asked whether its requests succeeded, and again at the end only if it made more
+// requests since.
 XErrorTrap::XErrorTrap(Display* display) : m_display(display) {
-  XSync(m_display, False);
-  s_trappedError = Success;
-  m_previous = XSetErrorHandler(trapError);
+  // Xlib's request count lags behind requests the GL driver sent through XCB until Xlib sends
+  // one of its own; the no-op brings it up to date. Its own serial is the trap's first: it cannot
+  // fail, and the errors GLX makes up itself for direct contexts carry the serial of the last
+  // request sent, which may be the no-op.
+  XNoOp(m_display);
+  s_trap.firstSerial = NextRequest(m_display) - 1;
+  s_trap.error = Success;
+  s_trap.previous = XSetErrorHandler(trapError);
+  m_previous = s_trap.previous;
+  m_syncedTo = 0;
 }
 
 XErrorTrap::~XErrorTrap() {
-  XSync(m_display, False);
+  if (m_syncedTo != NextRequest(m_display)) XSync(m_display, False);
   XSetErrorHandler(m_previous);
 }
 
 bool XErrorTrap::succeeded() {
   XSync(m_display, False);
-  return s_trappedError == Success;
+  m_syncedTo = NextRequest(m_display);
+  return s_trap.error == Success;
 }
 
 // GLX answers a version or profile it cannot make with an X error (BadMatch, GLXBadFBConfig,
@@ -135,6 +176,19 @@ HGLRC WINAPI wglCreateContextAttribsARB(HDC hdc, HGLRC shareContext, const int* 
 
 }  // namespace x11::wgl
 
+namespace x11 {
+
+void destroyGlxDrawable(XID glxWindow) {
+  if (glxWindow == 0) return;
+  if (glxWindow == wgl::t_current.drawable) {
+    wgl::t_orphan = glxWindow;  // goes once the context is released or moves
+    return;
+  }
+  glXDestroyWindow(display(), glxWindow);
+}
+
+}  // namespace x11
+
 // --- opengl32 ------------------------------------------------------------------------------------
 
 using x11::wgl::Context;
@@ -176,7 +230,7 @@ BOOL WINAPI wglDeleteContext(HGLRC handle) {
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
   Context* context = x11::wgl::findContext(handle);
   const HWND window = x11::windowFromDC(hdc);
-  const ::Window drawable = window != nullptr ? x11::drawable(window) : 0;
+  const GLXDrawable drawable = x11::wgl::renderTarget(window);
   // GLX would raise BadMatch for a drawable of another configuration.
   const bool usable = context != nullptr && drawable != 0 &&
                       x11::pixelFormat(window) == context->pixelFormat &&
@@ -197,6 +251,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
   context->current = true;
   t_current.dc = hdc;
   t_current.context = context;
+  t_current.drawable = drawable;
+  x11::wgl::destroyOrphan();
   return TRUE;
 }
 
@@ -205,11 +261,11 @@ HGLRC WINAPI wglGetCurrentContext(void) { return reinterpret_cast<HGLRC>(t_curre
 HDC WINAPI wglGetCurrentDC(void) { return t_current.dc; }
 
 BOOL WINAPI SwapBuffers(HDC hdc) {
-  const HWND window = x11::windowFromDC(hdc);
-  const ::Window drawable = window != nullptr ? x11::drawable(window) : 0;
+  const GLXDrawable drawable = x11::wgl::renderTarget(x11::windowFromDC(hdc));
   if (drawable == 0) return FALSE;
   Display* display = x11::display();
-  // A window no context has drawn to is unknown to GLX; only then is the round trip worth it.
+  // Without a current context GLX swaps through the server, which may refuse; only then is the
+  // round trip worth it.
   if (t_current.context == nullptr) {
     x11::wgl::XErrorTrap trap(display);
     glXSwapBuffers(display, drawable);

@@ -95,7 +95,8 @@ bool pixelFormatAttribute(const PixelFormatInfo& format, int attribute, int& val
 bool hasGlxExtension(const char* name);
 
 // Catches the X errors of the requests made while it lives, which Xlib's default handler
-// would answer by ending the process. Costs two round trips to the server.
+// would answer by ending the process. Costs one round trip to the server (succeeded), and one
+// more at the end for requests made after it.
 class XErrorTrap {
  public:
   explicit XErrorTrap(Display* display);
@@ -109,6 +110,7 @@ class XErrorTrap {
  private:
   Display* m_display;
   XErrorHandler m_previous;
+  unsigned long m_syncedTo;  // NextRequest when succeeded() last waited; 0: never
 };
 
 // The WGL extension functions wglGetProcAddress hands out (the framework declares functions of

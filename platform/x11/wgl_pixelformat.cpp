@@ -1,6 +1,7 @@
 // Pixel formats over GLX: formats 1..N are the screen's frame-buffer configurations that render
 // RGBA into windows. An X window's visual is fixed when it is made, so setting a pixel format
-// gives the window a child window of the format's visual to render into.
+// gives the window a child window of the format's visual, and a GLX window over it to render
+// into.
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -360,8 +361,14 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
       visual->visual, CWColormap | CWBorderPixel | CWBackPixmap, &attributes);
   XMapWindow(display, child);
   XFree(visual);
-  if (!trap.succeeded()) return FALSE;
+  const GLXWindow glxWindow = glXCreateWindow(display, f->config, child, nullptr);
+  if (!trap.succeeded() || glxWindow == None) {
+    if (glxWindow != None) glXDestroyWindow(display, glxWindow);
+    XDestroyWindow(display, child);
+    return FALSE;
+  }
   x11::setDrawable(window, child, format);
+  x11::setGlxDrawable(window, glxWindow);
   return TRUE;
 }
 

@@ -100,6 +100,7 @@ struct WindowRecord {
   ::Window xwindow = 0;   // the top-level X window: the client area
   ::Window xparent = 0;   // its X parent: the root, or a window manager's frame
   ::Window drawable = 0;  // the GL child window set by SetPixelFormat
+  XID glxDrawable = 0;    // the GLX window over it, which contexts are made current on
   int pixelFormat = 0;
 
   // The client area on the screen as the program sees it. An X window is at least 1 x 1, so a
@@ -235,5 +236,15 @@ HWND windowFromDC(HDC hdc);
 ::Window drawable(HWND hwnd);
 void setDrawable(HWND hwnd, ::Window child, int pixelFormat);
 int pixelFormat(HWND hwnd);  // 0 until set
+
+// The GLX window (glXCreateWindow) made over the drawable, which contexts render into. Mesa keeps
+// a GLX window's buffers for as long as the GLX window lives, where a context released from a
+// plain X window takes that window's buffers with it, and the next context on the window builds
+// them anew (some 60 ms for a multisampled one on llvmpipe). 0 until a pixel format is set, and
+// again once the window is destroyed: DestroyWindow hands it to destroyGlxDrawable (the WGL
+// code's) before the child window goes.
+XID glxDrawable(HWND hwnd);
+void setGlxDrawable(HWND hwnd, XID glxWindow);
+void destroyGlxDrawable(XID glxWindow);
 
 }  // namespace x11

@@ -647,6 +647,7 @@ void handleClientMessage(WindowRecord& w, XClientMessageEvent& event) {
 void destroyRecord(WindowRecord& w) {
   State& s = state();
   const HWND hwnd = w.hwnd;
+  if (w.glxDrawable) destroyGlxDrawable(w.glxDrawable);
   if (w.drawable) XDestroyWindow(display(), w.drawable);
   XDestroyWindow(display(), w.xwindow);
   XFlush(display());
@@ -770,6 +771,15 @@ void setDrawable(HWND hwnd, ::Window child, int format) {
 int pixelFormat(HWND hwnd) {
   WindowRecord* w = findWindow(hwnd);
   return w ? w->pixelFormat : 0;
+}
+
+XID glxDrawable(HWND hwnd) {
+  WindowRecord* w = findWindow(hwnd);
+  return w ? w->glxDrawable : 0;
+}
+
+void setGlxDrawable(HWND hwnd, XID glxWindow) {
+  if (WindowRecord* w = findWindow(hwnd)) w->glxDrawable = glxWindow;
 }
 
 }  // namespace x11

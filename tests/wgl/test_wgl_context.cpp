@@ -2,8 +2,12 @@
 // making current, deleting and swapping.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "tests/wgl/WglTest.h"
+// clang-format off
+#include "tests/wgl/WglTest.h"  // first: GoogleTest before the GLX headers and their macros
+#include "platform/x11/wgl_internal.h"
+// clang-format on
 
 namespace {
 
@@ -108,10 +112,101 @@ TEST_F(ContextTest, ACurrentContextMovesToAnotherWindowOfItsFormat) {
   wglDeleteContext(context);
 }
 
+// The window's buffers belong to the window: releasing the context that drew into them keeps
+// them, so the next context on the window reads what the first left in its back buffer.
+TEST_F(ContextTest, TheWindowsBuffersOutliveTheContextThatDrewIntoThem) {
+  const HGLRC first = wglCreateContext(m_window.dc);
+  ASSERT_TRUE(wglMakeCurrent(m_window.dc, first));
+  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  ASSERT_TRUE(wglMakeCurrent(m_window.dc, nullptr));
+  ASSERT_TRUE(wglDeleteContext(first));
+
+  const HGLRC second = wglCreateContext(m_window.dc);
+  ASSERT_TRUE(wglMakeCurrent(m_window.dc, second));
+  unsigned char rgba[4] = {};
+  glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  EXPECT_EQ(rgba[0], 255);
+  EXPECT_EQ(rgba[1], 0);
+  EXPECT_EQ(rgba[2], 255);
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(second);
+}
+
+// As on Windows, a context stays current on a window that is destroyed under it, and is released
+// and deleted afterwards as usual; the window's GL drawables go with it.
+TEST_F(WglTest, AContextCurrentOnADestroyedWindowIsReleasedLater) {
+  auto window = std::make_unique<TestWindow>();
+  ASSERT_TRUE(window->setOrdinaryPixelFormat());
+  const HWND hwnd = window->hwnd;
+  ASSERT_NE(x11::glxDrawable(hwnd), 0u);
+  const HGLRC context = wglCreateContext(window->dc);
+  ASSERT_TRUE(wglMakeCurrent(window->dc, context));
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  EXPECT_EQ(x11::glxDrawable(hwnd), 0u);
+  EXPECT_EQ(wglGetCurrentContext(), context);
+  EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+  EXPECT_TRUE(wglDeleteContext(context));
+  window->hwnd = nullptr;  // destroyed already
+  window->dc = nullptr;
+  window.reset();
+
+  // The connection and GLX still work: a new window takes a context.
+  TestWindow next;
+  ASSERT_TRUE(next.setOrdinaryPixelFormat());
+  EXPECT_TRUE(next.makeLegacyContextCurrent());
+  EXPECT_NE(glGetString(GL_VERSION), nullptr);
+}
+
 TEST_F(ContextTest, SwapBuffersNeedsAPixelFormat) {
   TestWindow unset;
   EXPECT_FALSE(SwapBuffers(unset.dc));
   EXPECT_FALSE(SwapBuffers(nullptr));
+}
+
+// --- The X error trap
+// ------------------------------------------------------------------------------
+
+// The trap answers for its own requests: an error of an earlier request, still on its way when the
+// trap opens, goes to the connection's own handler, and the trap's errors go nowhere else.
+TEST_F(WglTest, AnErrorTrapAnswersForItsOwnRequestsOnly) {
+  Display* display = x11::display();
+  const Atom noAtom = 0x7FFFFFF0;
+  const auto failingReply = [&] {
+    if (char* name = XGetAtomName(display, noAtom)) XFree(name);
+  };
+  failingReply();  // outside any trap: recorded as the connection's last error
+  ASSERT_EQ(x11::lastErrorCode(), BadAtom);
+
+  const ::Window gone = XCreateSimpleWindow(display, x11::root(), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XSync(display, False);
+  XMapWindow(display, gone);  // fails; the answer is still on its way
+  {
+    x11::wgl::XErrorTrap trap(display);
+    EXPECT_TRUE(trap.succeeded()) << "an earlier request's error counted against the trap";
+  }
+  XSync(display, False);
+  EXPECT_EQ(x11::lastErrorCode(), BadWindow) << "the earlier error was lost";
+
+  {
+    x11::wgl::XErrorTrap trap(display);
+    XMapWindow(display, gone);
+    EXPECT_FALSE(trap.succeeded());
+    failingReply();  // made after the answer, and still the trap's
+  }
+  XSync(display, False);
+  EXPECT_EQ(x11::lastErrorCode(), BadWindow) << "the trap's errors reached the connection";
+
+  // For a direct context GLX makes the error up itself, with the serial of the last request
+  // sent: the trap's too. (A version no driver has is refused so.)
+  TestWindow window;
+  ASSERT_TRUE(window.setOrdinaryPixelFormat());
+  const int impossible[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 9, WGL_CONTEXT_MINOR_VERSION_ARB, 9, 0};
+  EXPECT_EQ(x11::wgl::wglCreateContextAttribsARB(window.dc, nullptr, impossible), nullptr);
+  XSync(display, False);
+  EXPECT_EQ(x11::lastErrorCode(), BadWindow) << "GLX's own error escaped the trap";
 }
 
 // --- wglCreateContextAttribsARB ------------------------------------------------------------------
