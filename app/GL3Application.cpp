@@ -99,6 +99,8 @@ void GL3Application::shutdown() {}
 
 void GL3Application::update(float) {}
 
+bool GL3Application::windowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
 // The window closes through the default handling; WM_DESTROY then posts the quit message with
 // m_exitCode.
 void GL3Application::quit(int exitCode) {

@@ -19,7 +19,8 @@ struct Texture2D;
 /// runs the whole life cycle in run().
 ///
 /// A scene derives one class from it, overrides init(), update(), render() and shutdown() (each
-/// does nothing but render() by default), may set the request fields (#m_windowTitle,
+/// does nothing but render() by default), may look at the window's messages before the framework
+/// does (windowMessage()), may set the request fields (#m_windowTitle,
 /// #m_requestedSamples, #m_startFullScreen, #m_requestedAnisotropy) in its constructor, and the
 /// entry point constructs one object on its stack and returns run():
 ///
@@ -133,6 +134,49 @@ class GL3Application {
   ///   the window is active; a scene does not call it.
   /// @since 0.1.0
   virtual void update(float elapsedTimeSec);
+
+  /// @brief Override: see each message of the window before the framework does, as a window
+  /// procedure would, and take it or pass it on.
+  ///
+  /// The place for a library's message handler, such as Dear ImGui's
+  /// `ImGui_ImplWin32_WndProcHandler`.
+  ///
+  /// @code
+  /// bool windowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+  ///                    LRESULT* result) override {
+  ///   if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+  ///     SetCursor(LoadCursorA(NULL, IDC_CROSS));
+  ///     *result = TRUE;  // DefWindowProc would set the class's arrow again
+  ///     return true;
+  ///   }
+  ///   return false;
+  /// }
+  /// @endcode
+  ///
+  /// A message the scene takes skips all of the framework's own handling (the mouse and
+  /// keyboard state, the client size, the activation, the quit message of `WM_DESTROY`) and the
+  /// default window procedure, and `*result` is what the window procedure returns for it. A
+  /// message it passes on is handled exactly as it would be without the hook.
+  ///
+  /// It is called from the window's creation on, while createWindow() is still in
+  /// `CreateWindowExA`, before init() and before the OpenGL context exists: `WM_NCCREATE` is the
+  /// first message it sees (Windows sends `WM_GETMINMAXINFO` before it, when the window is not
+  /// yet tied to the object; that one goes to the default window procedure unseen), then
+  /// `WM_CREATE`, `WM_SIZE` and `WM_MOVE`; #m_hWnd is already set. It sees the last message,
+  /// `WM_NCDESTROY`, after shutdown(). Taking `WM_NCCREATE` with the result `FALSE`, or
+  /// `WM_CREATE` with -1, makes the window's creation fail; taking `WM_DESTROY` keeps the
+  /// framework from ending the run.
+  ///
+  /// @param hwnd the window (#m_hWnd).
+  /// @param msg the message (`WM_MOUSEMOVE`, `WM_CHAR`, ...).
+  /// @param wParam the message's first parameter.
+  /// @param lParam the message's second parameter.
+  /// @param result where a scene that takes the message puts the window procedure's result;
+  ///   never null, 0 until the scene writes it.
+  /// @return true to take the message, false to pass it on to the framework. The base passes
+  ///   every message on.
+  /// @since 0.1.0
+  virtual bool windowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   /// @brief Closes the window and ends the run with the given exit code.
   ///

@@ -56,6 +56,9 @@ LRESULT CALLBACK GL3Application::staticWindowProc(HWND hwnd, UINT msg, WPARAM wP
 
   // Valid while CreateWindowExA is still running, before it returns the handle.
   app->m_hWnd = hwnd;
+  // The scene's look comes first; what it takes never reaches the framework's own handling.
+  LRESULT result = 0;
+  if (app->windowMessage(hwnd, msg, wParam, lParam, &result)) return result;
   return app->handleMessage(hwnd, msg, wParam, lParam);
 }
 

@@ -21,6 +21,11 @@ set(ORLUMEN_DOCS_INPUT "\"${ORLUMEN_ROOT}/docs/mainpage.dox\" ${ORLUMEN_ROOT}/in
 string(APPEND ORLUMEN_DOCS_INPUT " \"${ORLUMEN_GENERATED_INCLUDE_DIR}/orlumen/Version.h\"")
 set(ORLUMEN_DOCS_DEPENDS ${ORLUMEN_ROOT}/docs/mainpage.dox ${ORLUMEN_ROOT}/include/orlumen/orlumen.h
     ${ORLUMEN_ROOT}/docs/Doxyfile.in ${ORLUMEN_ROOT}/docs/writing-a-scene.md)
+# The Linux build's Win32, a page of its own (checked by the test docs.win32-functions).
+if(NOT WIN32)
+  string(APPEND ORLUMEN_DOCS_INPUT " \"${ORLUMEN_ROOT}/docs/win32-on-linux.md\"")
+  list(APPEND ORLUMEN_DOCS_DEPENDS ${ORLUMEN_ROOT}/docs/win32-on-linux.md)
+endif()
 foreach(header ${ORLUMEN_PUBLIC_HEADERS})
   if(NOT header MATCHES "^platform/api/")
     string(APPEND ORLUMEN_DOCS_INPUT " \"${ORLUMEN_ROOT}/${header}\"")

@@ -6,9 +6,11 @@
 # the CMake builds; builds and checks the Debian packages orlumen and orlumen-dev, installs them,
 # uses them and removes them (tests/install/deb_checks.sh); makes the Windows zip, unpacks it
 # into a new directory and runs the program from there under Wine; runs the guide's install step
-# as written, on what looks like a machine without GoogleTest and GLFW (guide_checks.sh). Every
-# run is on a private virtual display, sees the window drawn, presses Escape and expects exit
-# code 0 (tests/install/run_check.py).
+# as written, on what looks like a machine without GoogleTest and GLFW (guide_checks.sh); builds a
+# scene calling Win32 beyond the framework's (tests/install/win32_calls) against each package and
+# checks its title and pointer (tests/install/win32_calls_check.py). Every run is on a private
+# virtual display, sees the window drawn, presses Escape and expects exit code 0
+# (tests/install/run_check.py).
 #
 #   scripts/test_install.sh [--linux BUILD_DIR] [--windows BUILD_DIR] [--out DIR]
 #
@@ -203,6 +205,8 @@ source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
 source "$ORLUMEN_ROOT/tests/install/readme_checks.sh"
 # shellcheck source=../tests/install/guide_checks.sh
 source "$ORLUMEN_ROOT/tests/install/guide_checks.sh"
+# shellcheck source=../tests/install/win32_calls_checks.sh
+source "$ORLUMEN_ROOT/tests/install/win32_calls_checks.sh"
 
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \
   $((passed + failed)) "$failed" "$junit_cases" >"$out/junit.xml"
