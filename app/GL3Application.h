@@ -81,18 +81,19 @@ class GL3Application {
   /// Builds a GLSL program from a vertex and a fragment shader file, paths relative to the
   /// working directory.
   ///
-  /// @return the program's name, or 0 on failure. A shader that fails to compile (a missing or
-  ///   unreadable file among them: it reads as empty) leaves its message in getCompileLog(), a
-  ///   program that fails to link in getLinkLog(); each message names the file(s) and ends with
-  ///   the driver's log. Nothing is thrown; the scene decides.
+  /// @return the program's name, or 0 on failure. A shader that fails to compile, or whose file
+  ///   cannot be read (missing, a directory, no permission) or is larger than the GL takes,
+  ///   leaves its message in getCompileLog(), a program that fails to link in getLinkLog(); each
+  ///   message names the file(s) and ends with the driver's log, or why the file was not read.
+  ///   Each call clears both messages first. Nothing is thrown; the scene decides.
   GLuint loadShaderProgram(const char* vertexShaderPath, const char* fragmentShaderPath);
-  /// The message of the last shader that failed to compile:
+  /// The message of the last loadShaderProgram() call if a shader failed to compile:
   /// "Error compiling GLSL vertex shader: '<path>'" (or fragment), an empty line,
-  /// "Shader info log:" and the driver's log. Empty while none failed.
+  /// "Shader info log:" and the driver's log (or why the file was not read). Empty otherwise.
   std::string getCompileLog() const;
-  /// The message of the last program that failed to link:
+  /// The message of the last loadShaderProgram() call if its program failed to link:
   /// "Error linking GLSL shaders into a shader program.", the two shader paths, an empty line,
-  /// "Program info log:" and the driver's log. Empty while none failed.
+  /// "Program info log:" and the driver's log. Empty otherwise.
   std::string getLinkLog() const;
   /// Decodes an image file (JPEG, PNG or BMP; path relative to the working directory) into a
   /// mipmapped, repeating, trilinear 2D texture, anisotropic as #m_requestedAnisotropy asks.
