@@ -431,13 +431,23 @@ class TextureShownCases(E2ECase):
                 self.assertTrue(os.path.exists(helper), "no %s" % helper)
                 env = dict(self.display.env, WINEPREFIX=self.program.wine_prefix,
                            WINEDEBUG="-all")
-                holder = subprocess.Popen([self.program.wine, helper, shader], env=env,
-                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                          stderr=subprocess.PIPE)
+                # Its output to files: the first Wine process of a session starts the prefix's
+                # services, which keep a pipe of it open.
+                out = os.path.join(self.artifacts, "hold_open.out")
+                with open(out, "wb") as log:
+                    holder = subprocess.Popen([self.program.wine, helper, shader], env=env,
+                                              stdin=subprocess.PIPE, stdout=log, stderr=log)
                 holders.append(holder)
-                line = holder.stdout.readline()
-                self.assertEqual(line.strip(), b"held",
-                                 "the helper did not hold the shader: %r" % holder.stderr.read())
+
+                def held():
+                    with open(out, "rb") as f:
+                        text = f.read()
+                    if b"held" in text:
+                        return True
+                    if holder.poll() is not None:
+                        self.fail("the helper did not hold the shader: %r" % text)
+                    return None
+                poll("the helper holding the shader", held, self.timeout(10, wine=30))
             else:
                 # POSIX has no share modes: an open for writing is all there is to hold.
                 holders.append(open(shader, "r+b"))
