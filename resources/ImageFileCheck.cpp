@@ -47,8 +47,8 @@ bool isStartOfFrame(unsigned marker) {
 // bounds what such a file costs; Windows' own decoder does not read it.
 bool isArithmeticCoding(unsigned marker) { return marker >= 0xC9 && marker <= 0xCF; }
 
-// The most bits a progressive file may send a coefficient in: its first scan may leave out up to
-// 13 low bits (the point transform's largest), each sent later by one refinement scan.
+// The largest point transform of a progressive scan: a coefficient's first scan may leave out up
+// to 13 low bits, each sent later by a refinement scan of its own.
 constexpr unsigned kMaxPointTransform = 13;
 
 struct JpegFrame {
