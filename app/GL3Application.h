@@ -213,17 +213,18 @@ class GL3Application {
   /// @failure 0, and nothing thrown: the scene decides, usually by throwing the message from
   ///   init(). A shader that fails to compile leaves its message in getCompileLog(), a program
   ///   that fails to link in getLinkLog(); each message names the file(s) and ends with the
-  ///   driver's log. A missing, unreadable or non-regular file reads as empty and fails to
-  ///   compile so; one larger than a GL source can be (more than 2147483647 bytes) is not read,
-  ///   and the line "The file is larger than the GL takes: more than 2147483647 bytes." stands
-  ///   in the message in place of the driver's log.
+  ///   driver's log. A file that cannot be read (missing, a directory, no permission, held by
+  ///   another program without sharing, not a regular file) or is larger than a GL source can be
+  ///   (more than 2147483647 bytes) is not compiled: why it was not read stands in the message in
+  ///   place of the driver's log. Each call clears both messages first.
   /// @when With the context current: in init() (or update(), render(), shutdown()).
   /// @since 0.1.0
   GLuint loadShaderProgram(const char* vertexShaderPath, const char* fragmentShaderPath);
   /// @brief The message of the last shader that failed to compile.
   ///
   /// @return "Error compiling GLSL vertex shader: '<path>'" (or fragment), an empty line,
-  ///   "Shader info log:" and the driver's log; empty while none failed.
+  ///   "Shader info log:" and the driver's log (or why the file was not read); empty when the
+  ///   last loadShaderProgram() call compiled both shaders.
   /// @when Any time; after loadShaderProgram() returned 0, to say what failed.
   /// @since 0.1.0
   std::string getCompileLog() const;
@@ -231,7 +232,7 @@ class GL3Application {
   ///
   /// @return "Error linking GLSL shaders into a shader program.", the lines "GLSL vertex shader:
   ///   '<path>'" and "GLSL fragment shader: '<path>'", an empty line, "Program info log:" and
-  ///   the driver's log; empty while none failed.
+  ///   the driver's log; empty when the last loadShaderProgram() call did not fail to link.
   /// @when Any time; after loadShaderProgram() returned 0, to say what failed.
   /// @since 0.1.0
   std::string getLinkLog() const;

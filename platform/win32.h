@@ -14,8 +14,10 @@
 #pragma once
 
 #ifdef _WIN32
-#include <GL/gl.h>
 #include <windows.h>
+
+// After windows.h: the Windows SDK's gl.h uses its WINGDIAPI and APIENTRY and does not include it.
+#include <GL/gl.h>
 #else
 #include "api/gdi32.h"
 #include "api/kernel32.h"

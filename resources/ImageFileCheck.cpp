@@ -42,24 +42,34 @@ bool isStartOfFrame(unsigned marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// Non-hierarchical DCT frames: baseline, extended and progressive, Huffman or arithmetic coded.
-// Their scans must bring every component's DC coefficients before any picture exists.
-bool isDctFrame(unsigned marker) {
-  return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
-}
+// Frames coded arithmetically (C9 to CB, CD to CF), and the segment that conditions their coder
+// (CC). Arithmetic coding can describe a large flat picture in a few bytes, so that no length
+// bounds what such a file costs; Windows' own decoder does not read it.
+bool isArithmeticCoding(unsigned marker) { return marker >= 0xC9 && marker <= 0xCF; }
+
+// The largest point transform of a progressive scan: a coefficient's first scan may leave out up
+// to 13 low bits, each sent later by a refinement scan of its own.
+constexpr unsigned kMaxPointTransform = 13;
 
 struct JpegFrame {
   unsigned marker = 0;
   unsigned components = 0;
   unsigned char ids[255] = {};
-  bool dc[255] = {};  // a scan with spectral start 0 named the component
+  // Progressive files: per component and coefficient, the lowest bit its scans have sent so far,
+  // or kUnsent.
+  static constexpr unsigned char kUnsent = 0xFF;
+  unsigned char lowestBit[4][64] = {};
   std::uint64_t leastData = 0;
+  // The coded bytes of the scans that bring coefficients: every scan of a sequential file, the
+  // first DC scans of a progressive one.
+  std::uint64_t codedData = 0;
 };
 
 // The fewest bytes of entropy-coded data that can describe a Huffman-coded DCT picture: every
-// 8 x 8 block of a sequential file takes at least a DC code and an end-of-block code, a bit
-// each; a progressive file holds at least its first (DC) scan, a bit a block of one component.
-// 0 where the frame header is not one a decoder would take (the decoder says so itself).
+// 8 x 8 block of every component of a sequential file takes at least a DC code and an
+// end-of-block code, a bit each; a progressive file's first DC scans bring every block's DC
+// coefficient in at least a bit. 0 where the frame header is not one a decoder would take (the
+// decoder says so itself).
 std::uint64_t jpegLeastDataBytes(const unsigned char* frame, std::size_t length, bool progressive) {
   const std::uint64_t height = bigEndian16(frame + 1);
   const std::uint64_t width = bigEndian16(frame + 3);
@@ -72,15 +82,14 @@ std::uint64_t jpegLeastDataBytes(const unsigned char* frame, std::size_t length,
     maxH = std::max(maxH, h);
     maxV = std::max(maxV, v);
   }
-  std::uint64_t least = UINT64_MAX, all = 0;
+  std::uint64_t blocks = 0;
   for (unsigned c = 0; c < components; ++c) {
     const unsigned h = frame[6 + 3 * c + 1] >> 4, v = frame[6 + 3 * c + 1] & 15;
     const std::uint64_t across = (width * h + maxH * 8 - 1) / (maxH * 8);
     const std::uint64_t down = (height * v + maxV * 8 - 1) / (maxV * 8);
-    least = std::min(least, across * down);
-    all += across * down;
+    blocks += across * down;
   }
-  return progressive ? least / 8 : all * 2 / 8;
+  return progressive ? (blocks + 7) / 8 : (blocks * 2 + 7) / 8;
 }
 
 // The offset of the FF of the marker that ends the entropy-coded data starting at offset, or
@@ -104,17 +113,41 @@ std::size_t endOfEntropyData(const Bytes& file, std::size_t offset) {
   return size;
 }
 
-// Marks the components a scan header (after its length) names as having their DC coefficients,
-// when its spectral selection starts at 0.
-void noteScan(JpegFrame& frame, const unsigned char* scan, std::size_t body) {
-  if (body < 1) return;
+// The frame's index of a scan's component, or the frame's count when it has none of that id.
+unsigned componentIndex(const JpegFrame& frame, unsigned id) {
+  unsigned c = 0;
+  while (c < frame.components && frame.ids[c] != id) ++c;
+  return c;
+}
+
+// Whether a progressive scan header (after its length) is one the standard allows after the
+// scans before it, which it then records: a DC band alone, an AC band of one component; each
+// coefficient's bits sent once, from the top down (a first scan, Ah 0, then refinements of one
+// bit each, Ah the previous Al); no AC before its component's DC. Each scan sends at least a
+// bit of a coefficient of a component, so a lawful file has at most 4 x 64 x 14 scans.
+bool takeProgressiveScan(JpegFrame& frame, const unsigned char* scan, std::size_t body) {
+  if (body < 1) return false;
   const unsigned count = scan[0];
-  if (body < 1 + 2 * std::size_t{count} + 3) return;
-  const unsigned spectralStart = scan[1 + 2 * count];
-  if (spectralStart != 0) return;
-  for (unsigned s = 0; s < count; ++s)
-    for (unsigned c = 0; c < frame.components; ++c)
-      if (frame.ids[c] == scan[1 + 2 * s]) frame.dc[c] = true;
+  if (count < 1 || count > 4 || body != 4 + 2 * std::size_t{count}) return false;
+  const unsigned start = scan[1 + 2 * count], end = scan[2 + 2 * count];
+  const unsigned high = scan[3 + 2 * count] >> 4, low = scan[3 + 2 * count] & 15;
+  if (start > end || end > 63 || (start == 0 && end != 0) || (start != 0 && count != 1))
+    return false;
+  if (high > kMaxPointTransform || low > kMaxPointTransform) return false;
+  if (high != 0 && low + 1 != high) return false;
+  for (unsigned s = 0; s < count; ++s) {
+    const unsigned c = componentIndex(frame, scan[1 + 2 * s]);
+    if (c >= frame.components || c >= 4) return false;
+    unsigned char* bits = frame.lowestBit[c];
+    if (start != 0 && bits[0] == JpegFrame::kUnsent) return false;
+    for (unsigned k = start; k <= end; ++k) {
+      // A first scan of what was sent (a component named twice in one scan among them), or a
+      // refinement of a bit other than the next.
+      if (high == 0 ? bits[k] != JpegFrame::kUnsent : bits[k] != high) return false;
+      bits[k] = static_cast<unsigned char>(low);
+    }
+  }
+  return true;
 }
 
 // Walks the marker segments up to the first scan, then the scans and what lies between them up
@@ -122,6 +155,7 @@ void noteScan(JpegFrame& frame, const unsigned char* scan, std::size_t body) {
 Verdict checkJpeg(const Bytes& file, std::uint32_t maxDimension) {
   std::size_t offset = 2;
   JpegFrame frame;
+  std::memset(frame.lowestBit, JpegFrame::kUnsent, sizeof frame.lowestBit);
   bool inScans = false;
   for (;;) {
     if (offset >= file.size) {
@@ -150,6 +184,7 @@ Verdict checkJpeg(const Bytes& file, std::uint32_t maxDimension) {
       offset = endOfEntropyData(file, offset);
       continue;
     }
+    if (isArithmeticCoding(marker)) return Verdict::Refused;
 
     if (!file.holds(offset, 2)) {
       if (!inScans) return Verdict::Refused;
@@ -171,25 +206,24 @@ Verdict checkJpeg(const Bytes& file, std::uint32_t maxDimension) {
       frame.marker = marker;
       frame.components = std::min<std::size_t>(body[5], (bodyLength - 6) / 3);
       for (unsigned c = 0; c < frame.components; ++c) frame.ids[c] = body[6 + 3 * c];
-      // Arithmetic coding can describe a large flat picture in a few bytes, and lossless and
-      // hierarchical files are coded otherwise: only the usual Huffman DCT files have a bound.
+      // Lossless and hierarchical files are coded otherwise: only the usual DCT files have a
+      // bound.
       if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
         frame.leastData = jpegLeastDataBytes(body, bodyLength, marker == 0xC2);
     }
     offset += length;
     if (marker == 0xDA) {
-      // What follows the first scan's header is at most the scans' data.
-      if (!inScans && frame.leastData > file.size - offset) return Verdict::Refused;
+      const bool progressive = frame.marker == 0xC2;
+      if (progressive && !takeProgressiveScan(frame, body, bodyLength)) return Verdict::Refused;
       inScans = true;
-      noteScan(frame, body, bodyLength);
+      const std::size_t dataStart = offset;
       offset = endOfEntropyData(file, offset);
+      // A first DC scan (spectral start 0, Ah 0) brings DC coefficients; refinements only bits.
+      if (!progressive || (body[1 + 2 * body[0]] == 0 && (body[3 + 2 * body[0]] >> 4) == 0))
+        frame.codedData += offset - dataStart;
     }
   }
-  if (isDctFrame(frame.marker)) {
-    for (unsigned c = 0; c < frame.components; ++c)
-      if (!frame.dc[c]) return Verdict::Refused;
-  }
-  return Verdict::Sound;
+  return frame.codedData < frame.leastData ? Verdict::Refused : Verdict::Sound;
 }
 
 // --- PNG -----------------------------------------------------------------------------------------
@@ -263,10 +297,10 @@ bool isNeededPngChunk(const unsigned char* type) {
 
 // --- BMP -----------------------------------------------------------------------------------------
 
-// Walks run-length coded rows: true when the data reaches the last row before it ends or ends
-// the bitmap. bitsPerPixel is 8 (BI_RLE8) or 4 (BI_RLE4).
-bool rleReachesLastRow(const Bytes& file, std::uint64_t offset, std::uint64_t height,
-                       unsigned bitsPerPixel) {
+// Walks run-length coded rows: true when the data reaches the last row or ends the bitmap (which
+// leaves the rows after it blank) before it runs out. bitsPerPixel is 8 (BI_RLE8) or 4 (BI_RLE4).
+bool rleEndsTheBitmap(const Bytes& file, std::uint64_t offset, std::uint64_t height,
+                      unsigned bitsPerPixel) {
   std::uint64_t row = 0;  // rows ended so far
   while (row + 1 < height) {
     if (!file.holds(offset, 2)) return false;
@@ -276,7 +310,7 @@ bool rleReachesLastRow(const Bytes& file, std::uint64_t offset, std::uint64_t he
     if (code == 0) {
       ++row;  // end of line
     } else if (code == 1) {
-      return false;  // end of bitmap
+      return true;  // end of bitmap
     } else if (code == 2) {
       if (!file.holds(offset, 2)) return false;
       row += file.data[offset + 1];  // a move right and up
@@ -318,8 +352,7 @@ Verdict checkBmp(const Bytes& file, std::uint32_t maxDimension) {
   if (dataOffset > file.size) return Verdict::Refused;
 
   if ((compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4))
-    return rleReachesLastRow(file, dataOffset, height, bitCount) ? Verdict::Sound
-                                                                 : Verdict::Refused;
+    return rleEndsTheBitmap(file, dataOffset, height, bitCount) ? Verdict::Sound : Verdict::Refused;
   // Uncompressed rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS) are padded to 4 bytes and must
   // all lie between the data offset and the end of the file.
   const bool uncompressed = compression == 0 || compression == 3 || compression == 6;

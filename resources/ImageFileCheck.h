@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// False when the bytes cannot describe the picture they claim, or claim one wider or taller
-// than maxDimension (the GL's largest texture), so that no decoder should be handed them: a
-// JPEG or PNG whose segments run past the end; a JPEG, PNG or BMP that claims more pixels than
-// its data can encode at the format's best ratio; a run-length BMP whose data ends before its
-// last row; a JPEG whose scans leave a component without its DC coefficients. Every byte is
-// looked at at most a few times, so the time follows the length. What it does not recognise is
-// left to the decoder (true).
+// False when the bytes cannot describe the picture they claim, break the format's rules in a way
+// that leaves a decoder no bound, or claim a picture wider or taller than maxDimension (the GL's
+// largest texture), so that no decoder should be handed them: a JPEG or PNG whose segments run
+// past the end; a JPEG, PNG or BMP that claims more pixels than its data can encode at the
+// format's best ratio; a run-length BMP whose data runs out before its last row or its end of
+// bitmap; an arithmetic-coded JPEG; a progressive JPEG whose scans the standard does not allow.
+// Every byte is looked at at most a few times, so the time follows the length. What it does not
+// recognise is left to the decoder (true).
 bool imageMayHoldItsPicture(const unsigned char* bytes, std::size_t size,
                             std::uint32_t maxDimension);
 

@@ -2,14 +2,50 @@
 
 #include <algorithm>
 
-OpenedFile::OpenedFile(const char* path) {
-  m_handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (m_handle == INVALID_HANDLE_VALUE) return;
-  LARGE_INTEGER size = {};
-  if (GetFileType(m_handle) != FILE_TYPE_DISK || !GetFileSizeEx(m_handle, &size) ||
-      size.QuadPart < 0)
+namespace {
+
+// A directory cannot be opened as a file, and says so only as a denied access.
+OpenedFile::Problem problemOf(const char* path, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return OpenedFile::Problem::Missing;
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = GetFileAttributesA(path);
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return OpenedFile::Problem::Directory;
+      return OpenedFile::Problem::Denied;
+    }
+    case ERROR_SHARING_VIOLATION:
+      return OpenedFile::Problem::HeldByAnother;
+    default:
+      return OpenedFile::Problem::Other;
+  }
+}
+
+}  // namespace
+
+OpenedFile::OpenedFile(const char* path, Sharing sharing) {
+  const DWORD share = sharing == Sharing::WithEveryone
+                          ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                          : FILE_SHARE_READ;
+  m_handle = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (m_handle == INVALID_HANDLE_VALUE) {
+    m_systemError = GetLastError();
+    m_problem = problemOf(path, m_systemError);
     return;
+  }
+  if (GetFileType(m_handle) != FILE_TYPE_DISK) {
+    m_problem = Problem::NotAFile;
+    return;
+  }
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(m_handle, &size) || size.QuadPart < 0) {
+    m_systemError = GetLastError();
+    m_problem = Problem::Other;
+    return;
+  }
   m_size = static_cast<std::uint64_t>(size.QuadPart);
   m_usable = true;
 }

@@ -1,5 +1,6 @@
 // Building a GLSL program from a vertex and a fragment shader file. Failures come back as a 0
-// result and a message for the user in m_compileLog or m_linkLog, ending with the driver's log.
+// result and a message for the user in m_compileLog or m_linkLog, ending with the driver's log
+// (or, for a file that was not read, why).
 #include "resources/ShaderLoader.h"
 
 #include <algorithm>
@@ -9,12 +10,44 @@
 #include "app/GL3Application.h"
 #include "resources/OpenedFile.h"
 
-ShaderFileRead readShaderFile(const char* path, std::uint64_t maxBytes, std::string& source) {
+namespace {
+
+std::string whyNotOpened(const OpenedFile& file) {
+  const std::string start = "The file cannot be opened: ";
+  switch (file.problem()) {
+    case OpenedFile::Problem::Missing:
+      return start + "it does not exist.";
+    case OpenedFile::Problem::Directory:
+      return start + "it is a directory.";
+    case OpenedFile::Problem::Denied:
+      return start + "access to it is denied.";
+    case OpenedFile::Problem::HeldByAnother:
+      return start + "another program holds it open.";
+    case OpenedFile::Problem::NotAFile:
+      return start + "it is not a regular file.";
+    default:
+      return "The file cannot be opened (system error " + std::to_string(file.systemError()) + ").";
+  }
+}
+
+}  // namespace
+
+ShaderFileRead readShaderFile(const char* path, std::uint64_t maxBytes, std::string& source,
+                              std::string* why) {
   source.clear();
-  OpenedFile file(path);
-  if (!file.usable()) return ShaderFileRead::Unreadable;
+  OpenedFile file(path, OpenedFile::Sharing::WithEveryone);
+  if (!file.usable()) {
+    if (why) *why = whyNotOpened(file);
+    return ShaderFileRead::Unreadable;
+  }
   // Refused by its size alone: nothing of it is read.
-  if (file.size() > maxBytes) return ShaderFileRead::TooLarge;
+  if (file.size() > maxBytes) {
+    if (why) {
+      *why =
+          "The file is larger than the GL takes: more than " + std::to_string(maxBytes) + " bytes.";
+    }
+    return ShaderFileRead::TooLarge;
+  }
   source.resize(static_cast<std::size_t>(file.size()));
   source.resize(file.read(&source[0], source.size()));
   return ShaderFileRead::Read;
@@ -22,32 +55,33 @@ ShaderFileRead readShaderFile(const char* path, std::uint64_t maxBytes, std::str
 
 namespace {
 
-// The shader object for the file, with its source set; or 0, with why in refusal, when the
-// file is larger than the GL takes.
-GLuint createShader(const char* path, GLenum type, std::string& refusal) {
-  std::string source;
-  if (readShaderFile(path, kMaxShaderFileBytes, source) == ShaderFileRead::TooLarge) {
-    refusal = "The file is larger than the GL takes: more than " +
-              std::to_string(kMaxShaderFileBytes) + " bytes.";
-    return 0;
-  }
+GLuint shaderWithSource(const std::string& source, GLenum type) {
   const GLuint shader = glCreateShader(type);
   const GLchar* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   return shader;
 }
 
+// The shader object for the file, with its source set; or 0, with why in refusal, when the
+// file cannot be read or is larger than the GL takes.
+GLuint createShader(const char* path, GLenum type, std::string& refusal) {
+  std::string source;
+  if (readShaderFile(path, kMaxShaderFileBytes, source, &refusal) != ShaderFileRead::Read) return 0;
+  return shaderWithSource(source, type);
+}
+
 // The message for a shader that did not compile, or that the GL could not be given at all.
 std::string compileFailure(const char* stage, const char* path, const std::string& refusal,
                            const std::string& log) {
   std::ostringstream message;
-  message << "Error compiling GLSL " << stage << " shader: '" << path << "'\n";
-  if (!refusal.empty()) {
-    message << refusal << "\n";
+  // A file the GL was not given has its reason where the driver's log would be.
+  message << "Error compiling GLSL " << stage << " shader: '" << path << "'\n"
+          << "\n"
+          << "Shader info log:\n";
+  if (refusal.empty()) {
+    message << log;
   } else {
-    message << "\n"
-            << "Shader info log:\n"
-            << log;
+    message << refusal << "\n";
   }
   return message.str();
 }
@@ -55,8 +89,10 @@ std::string compileFailure(const char* stage, const char* path, const std::strin
 }  // namespace
 
 GLuint createShaderFromFile(const char* path, GLenum type) {
-  std::string refusal;
-  return createShader(path, type, refusal);
+  std::string source;
+  // A file that cannot be read gives an empty source, as a file that is empty does.
+  if (readShaderFile(path, kMaxShaderFileBytes, source) == ShaderFileRead::TooLarge) return 0;
+  return shaderWithSource(source, type);
 }
 
 namespace {
@@ -86,8 +122,12 @@ std::string getProgramInfoLog(GLuint program) {
 GLuint GL3Application::loadShaderProgram(const char* vertexShaderPath,
                                          const char* fragmentShaderPath) {
   GLint status = 0;
+  // Each call's messages are its own: a success leaves none, a failure only its own.
+  m_compileLog.clear();
+  m_linkLog.clear();
 
-  // A file the GL cannot take is refused before any shader object exists: refusal says why.
+  // A file that cannot be read, or that the GL cannot take, is refused before any shader object
+  // exists: refusal says why.
   std::string refusal;
   const GLuint vertexShader = createShader(vertexShaderPath, GL_VERTEX_SHADER, refusal);
   if (refusal.empty()) {

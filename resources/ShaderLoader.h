@@ -17,8 +17,11 @@ enum class ShaderFileRead {
 };
 
 // Reads the file whole, as stored (binary, no line-end translation), opening it once and without
-// waiting on whatever the path names.
-ShaderFileRead readShaderFile(const char* path, std::uint64_t maxBytes, std::string& source);
+// waiting on whatever the path names, and as the C run time opens a file: while other programs
+// hold it open, for writing too. Where it is not read, *why (when given) says so for the user
+// in a sentence ("The file cannot be opened: it does not exist.").
+ShaderFileRead readShaderFile(const char* path, std::uint64_t maxBytes, std::string& source,
+                              std::string* why = nullptr);
 
 // Reads the file into a new shader object of the given type, without compiling it. A file that
 // cannot be read gives an empty source, which the compile then rejects; one larger than

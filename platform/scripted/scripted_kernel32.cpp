@@ -100,8 +100,12 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   std::replace(path.begin(), path.end(), '\\', '/');
   CallScope call("CreateFileA", "%s, 0x%x, %u, %u", fileName ? path.c_str() : "NULL", desiredAccess,
                  shareMode, creationDisposition);
-  if (call.fails() || !fileName || desiredAccess != GENERIC_READ ||
-      creationDisposition != OPEN_EXISTING) {
+  // A scripted failure is a denied access, the failure of a file that exists.
+  if (call.fails()) {
+    state().lastError = ERROR_ACCESS_DENIED;
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
     state().lastError = ERROR_INVALID_PARAMETER;
     return INVALID_HANDLE_VALUE;
   }
@@ -120,6 +124,21 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   state().openFiles[fd] = path;
   state().lastOpenedPath = path;
   return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+  std::string path = fileName ? fileName : "";
+  std::replace(path.begin(), path.end(), '\\', '/');
+  CallScope call("GetFileAttributesA", "%s", fileName ? path.c_str() : "NULL");
+  struct stat status;
+  if (call.fails() || !fileName || stat(path.c_str(), &status) != 0) {
+    state().lastError = ERROR_FILE_NOT_FOUND;
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  const DWORD attributes =
+      S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  call.result("0x%x", attributes);
+  return attributes;
 }
 
 DWORD WINAPI GetFileType(HANDLE file) {

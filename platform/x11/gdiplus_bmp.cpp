@@ -88,13 +88,11 @@ void convertRow(const Layout& layout, const BYTE* in, BYTE* out, UINT width) {
   }
 }
 
-// RLE data, bottom row first. Pixels the data skips (deltas, ends of line, a row left short) are
-// transparent black. The data must reach the last row: an end of bitmap (or of the file) before
-// it leaves rows the file does not describe, and the picture is refused.
 // Walks RLE4 or RLE8 data, handing every pixel it sets to put(x, y, palette index), y counting
-// file rows from the bottom. True when the data reaches the last row: an end of bitmap, or data
-// that runs out, before it leaves the picture undescribed. The walk is linear in the data: a run
-// sets at most 255 pixels for its 2 bytes, a delta moves for its 4.
+// file rows from the bottom. True when the data reaches the last row or ends the bitmap (the rows
+// after an end of bitmap are blank) before it runs out: data cut short leaves the picture
+// undescribed. The walk is linear in the data: a run sets at most 255 pixels for its 2 bytes, a
+// delta moves for its 4.
 template <typename Put>
 bool walkRle(bool four, const BYTE* data, std::size_t size, std::uint64_t width,
              std::uint64_t height, Put put) {
@@ -112,7 +110,7 @@ bool walkRle(bool four, const BYTE* data, std::size_t size, std::uint64_t width,
       x = 0;
       ++y;
     } else if (value == 1) {  // end of bitmap
-      break;
+      return true;
     } else if (value == 2) {  // delta: right and up (towards the top of the picture)
       if (at + 2 > size) break;
       x += data[at];
@@ -130,7 +128,8 @@ bool walkRle(bool four, const BYTE* data, std::size_t size, std::uint64_t width,
   return y + 1 >= height;
 }
 
-// Pixels the data skips (deltas, rows ended early) stay transparent black.
+// Pixels the data skips (deltas, rows ended early, rows after the end of bitmap) stay transparent
+// black.
 void decodeRle(const Layout& layout, const BYTE* data, std::size_t size, Bitmap& bitmap) {
   std::memset(bitmap.pixels.get(), 0, bitmap.stride() * bitmap.height);
   walkRle(layout.compression == kRle4, data, size, bitmap.width, bitmap.height,
@@ -225,8 +224,8 @@ GpStatus decodeBmp(const BYTE* data, std::size_t fileSize, Bitmap& bitmap) {
   const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
   const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
   if (rle) {
-    // Walked once before the picture is allocated: data that ends before the last row cannot
-    // describe the picture, whatever its header claims.
+    // Walked once before the picture is allocated: data that runs out before the last row or an
+    // end of bitmap cannot describe the picture, whatever its header claims.
     if (!walkRle(compression == kRle4, pixels, pixelBytes, width, height,
                  [](std::uint64_t, std::uint64_t, unsigned) {}))
       return GenericError;

@@ -1,8 +1,8 @@
 // JPEG files for the X11 platform's GDI+, decoded by libjpeg-turbo straight into the bitmap's
 // BGRA rows. Damaged files are shown as far as their data goes, as GDI+ shows them: bytes
 // between segments, a wrong restart marker or data cut short leave the blocks libjpeg could not
-// read grey. A file whose data is too short to describe the picture its header claims is not
-// decoded at all.
+// read grey. A file whose data is too short to describe the picture its header claims, or whose
+// progressive scans the standard does not allow, is not decoded at all.
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
@@ -43,22 +43,59 @@ void jpegEmitMessage(j_common_ptr info, int level) {
   if (level < 0) ++info->err->num_warnings;
 }
 
-// What the scans of a file hold, read from its markers without decoding: per component, whether
-// a first DC scan covers it with data enough for all its blocks, and the entropy-coded bytes of
-// all scans together.
+// What the scans of a file hold, read from its markers without decoding: the coded bytes of all
+// scans and of the first DC scans, and for a progressive file whether its script is one the
+// standard allows.
 struct ScanSummary {
-  bool dcComplete[MAX_COMPONENTS] = {};
+  bool lawful = true;
   std::uint64_t entropyBytes = 0;
+  std::uint64_t firstDcBytes = 0;
 };
 
 std::uint64_t blocksOf(const jpeg_component_info& component) {
   return std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
 }
 
+// Per component and coefficient of a progressive file, the lowest bit sent so far.
+constexpr int kUnsent = -1;
+// A first scan may leave out up to 13 low bits, each sent by a refinement of its own.
+constexpr unsigned kMaxPointTransform = 13;
+
+// Whether a progressive scan (Ns, its components, Ss, Se, Ah and Al) may follow the scans before
+// it: a DC band alone or an AC band of one component, each coefficient's bits sent once from the
+// top down (a first scan, then refinements of one bit each, Ah the previous Al), no AC before its
+// component's DC. libjpeg reads past such a script with a warning, a pass over the picture a
+// scan; a lawful one has at most 64 x 14 scans a component.
+bool takeProgressiveScan(const BYTE* scan, unsigned count, const jpeg_decompress_struct& info,
+                         int (&lowestBit)[MAX_COMPONENTS][DCTSIZE2]) {
+  const unsigned start = scan[1 + 2 * count], end = scan[2 + 2 * count];
+  const int high = scan[3 + 2 * count] >> 4, low = scan[3 + 2 * count] & 15;
+  if (start > end || end >= DCTSIZE2 || (start == 0 && end != 0) || (start != 0 && count != 1))
+    return false;
+  if (high > static_cast<int>(kMaxPointTransform) || low > static_cast<int>(kMaxPointTransform))
+    return false;
+  if (high != 0 && low != high - 1) return false;
+  for (unsigned i = 0; i < count; ++i) {
+    int c = 0;
+    while (c < info.num_components && info.comp_info[c].component_id != scan[1 + 2 * i]) ++c;
+    if (c == info.num_components) return false;
+    int* bits = lowestBit[c];
+    if (start != 0 && bits[0] == kUnsent) return false;
+    for (unsigned k = start; k <= end; ++k) {
+      if (high == 0 ? bits[k] != kUnsent : bits[k] != high) return false;
+      bits[k] = low;
+    }
+  }
+  return true;
+}
+
 // Walks the segments as libjpeg does: a stray byte before a marker is skipped, and a scan's data
 // runs to the first marker that is not a restart marker (0xFF 0x00 is a stuffed data byte).
 ScanSummary summarizeScans(const BYTE* data, std::size_t size, const jpeg_decompress_struct& info) {
   ScanSummary summary;
+  int lowestBit[MAX_COMPONENTS][DCTSIZE2];
+  for (auto& component : lowestBit)
+    for (int& bit : component) bit = kUnsent;
   std::size_t at = 2;  // past SOI
   while (at < size) {
     if (data[at] != 0xFF) {
@@ -80,6 +117,10 @@ ScanSummary summarizeScans(const BYTE* data, std::size_t size, const jpeg_decomp
     const unsigned count = length >= 3 ? segment[0] : 0;
     // More than four components in a scan is an error libjpeg raises when it gets there.
     if (count == 0 || count > MAX_COMPS_IN_SCAN || length < 6 + 2 * std::size_t{count}) continue;
+    if (info.progressive_mode && !takeProgressiveScan(segment, count, info, lowestBit)) {
+      summary.lawful = false;
+      return summary;
+    }
     const unsigned first = segment[1 + 2 * count];
     const unsigned high = segment[3 + 2 * count] >> 4;
     std::size_t end = at;
@@ -92,39 +133,22 @@ ScanSummary summarizeScans(const BYTE* data, std::size_t size, const jpeg_decomp
     }
     const std::uint64_t bytes = end - at;
     summary.entropyBytes += bytes;
+    if (first == 0 && high == 0) summary.firstDcBytes += bytes;
     at = end;
-    if (first != 0 || high != 0) continue;
-    // A first DC scan codes each block's DC difference in at least one bit.
-    std::uint64_t blocks = 0;
-    int covered[MAX_COMPONENTS];
-    int coveredCount = 0;
-    for (unsigned i = 0; i < count; ++i) {
-      for (int c = 0; c < info.num_components; ++c) {
-        if (info.comp_info[c].component_id == segment[1 + 2 * i]) {
-          blocks += blocksOf(info.comp_info[c]);
-          covered[coveredCount++] = c;
-          break;
-        }
-      }
-    }
-    if (bytes * 8 < blocks) continue;
-    for (int i = 0; i < coveredCount; ++i) summary.dcComplete[covered[i]] = true;
   }
   return summary;
 }
 
 // Whether the file's data can describe the picture. Huffman coding takes at least a bit a code:
-// a sequential file spends at least two on every 8 x 8 block (its DC difference and an end of
-// block), and a progressive one needs a first DC scan of every component, a bit a block, before
-// anything of the picture is known.
-bool describesPicture(const BYTE* data, std::size_t size, const jpeg_decompress_struct& info) {
-  const ScanSummary scans = summarizeScans(data, size, info);
+// a sequential file spends at least two on every 8 x 8 block of every component (its DC
+// difference and an end of block), and a progressive one brings every block's DC coefficient in
+// its first DC scans, a bit a block. Data cut short is shown as far as it goes, the rest grey.
+bool describesPicture(const ScanSummary& scans, const jpeg_decompress_struct& info) {
+  if (info.num_components <= 0) return false;
   std::uint64_t blocks = 0;
-  for (int c = 0; c < info.num_components; ++c) {
-    if (info.progressive_mode && !scans.dcComplete[c]) return false;
-    blocks += blocksOf(info.comp_info[c]);
-  }
-  return info.num_components > 0 && (info.progressive_mode || scans.entropyBytes * 8 >= blocks * 2);
+  for (int c = 0; c < info.num_components; ++c) blocks += blocksOf(info.comp_info[c]);
+  if (info.progressive_mode) return scans.firstDcBytes * 8 >= blocks;
+  return scans.entropyBytes * 8 >= blocks * 2;
 }
 
 // What libjpeg needs for this picture beside the bitmap: a file of several scans (progressive
@@ -203,7 +227,12 @@ GpStatus decodeJpeg(const BYTE* data, std::size_t size, Bitmap& bitmap) {
     jpeg_destroy_decompress(&info);
     return NotImplemented;
   }
-  if (!describesPicture(data, size, info)) {
+  const ScanSummary scans = summarizeScans(data, size, info);
+  if (!scans.lawful) {
+    jpeg_destroy_decompress(&info);
+    return GenericError;
+  }
+  if (!describesPicture(scans, info)) {
     jpeg_destroy_decompress(&info);
     return OutOfMemory;
   }

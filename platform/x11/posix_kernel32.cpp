@@ -87,7 +87,8 @@ DWORD errorFromErrno(int error) {
 
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                           DWORD creationDisposition, DWORD, HANDLE) {
-  // Only what the loaders ask: an existing file, for reading.
+  // Only what the loaders ask: an existing file, for reading. The share mode needs nothing:
+  // POSIX opens do not lock others out, so every sharing is granted.
   if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
@@ -109,6 +110,21 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
     return INVALID_HANDLE_VALUE;
   }
   return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+  if (!fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  std::string path(fileName);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    SetLastError(errorFromErrno(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
 DWORD WINAPI GetFileType(HANDLE file) {

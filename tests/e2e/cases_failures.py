@@ -72,10 +72,7 @@ def generated(name, make):
 
 
 def huge_ztxt_png():
-    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-    sys.path.insert(0, HOSTILE)
-    import make_hostile_images
-    return make_hostile_images.huge_text_png()
+    return hostile_generator().huge_text_png()
 
 
 def flat_progressive_jpeg(side):
@@ -88,6 +85,30 @@ def flat_progressive_jpeg(side):
                             out], check=True)
             with open(out, "rb") as f:
                 return f.read()
+    return make
+
+
+def hostile_generator():
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+    if HOSTILE not in sys.path:
+        sys.path.insert(0, HOSTILE)
+    import make_hostile_images
+    return make_hostile_images
+
+
+def most_scans_jpeg(side):
+    """A lawful grey progressive JPEG of the most scans a one-component script has (883)."""
+    def make():
+        generator = hostile_generator()
+        return generator.flat_grey_progressive(side, generator.most_lawful_scans())
+    return make
+
+
+def unlawful_scans_jpeg(side, count):
+    """A grey progressive JPEG of `count` scans, all but the first three refining a bit again."""
+    def make():
+        generator = hostile_generator()
+        return generator.flat_grey_progressive(side, generator.unlawful_scans(count))
     return make
 
 
@@ -125,6 +146,10 @@ def unlinkable_shaders(content):
                 "in vec4 Shade;\n"
                 "out vec4 FragColor;\n"
                 "void main() { FragColor = Shade; }\n")
+
+
+def remove_vertex_shader(content):
+    os.remove(os.path.join(content, *VERTEX))
 
 
 def directory_for_vertex_shader(content):
@@ -226,12 +251,15 @@ class FailureCases(E2ECase):
             self.assertIsNotNone(self.peak_kib, "the program's peak memory could not be read")
             self.assertLess(self.peak_kib, PEAK_LIMIT_KIB, "peak resident memory in KiB")
 
-    def assert_vertex_shader_refused(self, prepare):
-        """The box names the vertex shader as one that did not compile."""
+    def assert_vertex_shader_refused(self, prepare, reason=None):
+        """The box names the vertex shader as one that did not compile, and gives the driver's
+        log or, for a file the GL was not given, `reason` in its place."""
         texts = self.run_to_message_box(prepare)
-        self.assert_message(
-            texts, expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX)),
-            exact=False)
+        prefix = expect.vertex_compile_failure_prefix(self.program.content_path(*VERTEX))
+        if reason is None:
+            self.assert_message(texts, prefix, exact=False)
+        else:
+            self.assert_message(texts, prefix + reason + "\n", exact=True)
 
     def native_decoder_only(self, what_wine_does):
         """Under Wine the image decoder is Wine's own, which these files defeat."""
@@ -265,14 +293,16 @@ class FailureCases(E2ECase):
     def test_texture_wider_than_the_gl_takes(self):
         self.assert_texture_refused(texture_from("flat_16385x16.png"))
 
-    def test_texture_rle_ends_before_its_last_row(self):
-        # 196 bytes claiming 8192 x 8192: Wine's decoder once took 979 MB for each.
-        for name in ("rle8_early_end.bmp", "rle4_early_end.bmp"):
-            with self.subTest(name):
-                self.assert_texture_refused(texture_from(name))
-
     def test_texture_progressive_without_a_dc_scan(self):
+        # AC scans of a component before any DC scan of it: a script the standard forbids.
         self.assert_texture_refused(texture_from("progressive_no_dc.jpg"))
+
+    def test_texture_progressive_of_5000_unlawful_scans(self):
+        # 8192 x 8192 whose scans refine the same bit again and again: decoded, each would cost
+        # a pass over the picture (minutes on either build); refused before any decoder sees it.
+        path = generated("unlawful_5000_scans_8192.jpg", unlawful_scans_jpeg(8192, 5000))
+        self.assert_texture_refused(lambda content: shutil.copyfile(
+            path, os.path.join(content, *TEXTURE)))
 
     def test_texture_is_a_fifo(self):
         self.assert_texture_refused(texture_fifo)
@@ -287,18 +317,22 @@ class FailureCases(E2ECase):
                                               self.program.content_path(*FRAGMENT)),
             exact=False)
 
+    def test_missing_vertex_shader(self):
+        self.assert_vertex_shader_refused(remove_vertex_shader,
+                                          "The file cannot be opened: it does not exist.")
+
     def test_directory_for_vertex_shader(self):
-        self.assert_vertex_shader_refused(directory_for_vertex_shader)
+        self.assert_vertex_shader_refused(directory_for_vertex_shader,
+                                          "The file cannot be opened: it is a directory.")
 
     def test_fifo_for_vertex_shader(self):
-        self.assert_vertex_shader_refused(fifo_for_vertex_shader)
+        self.assert_vertex_shader_refused(fifo_for_vertex_shader,
+                                          "The file cannot be opened: it is not a regular file.")
 
     def test_vertex_shader_larger_than_the_gl_takes(self):
-        texts = self.run_to_message_box(sparse_vertex_shader)
-        self.assert_message(
-            texts, "Error compiling GLSL vertex shader: '%s'\nThe file is larger than the GL "
-            "takes: more than %d bytes.\n" % (self.program.content_path(*VERTEX), SHADER_CAP),
-            exact=True)
+        self.assert_vertex_shader_refused(
+            sparse_vertex_shader,
+            "The file is larger than the GL takes: more than %d bytes." % SHADER_CAP)
         self.assertLess(self.peak_kib, PEAK_LIMIT_KIB, "peak resident memory in KiB")
 
     def test_megabyte_error_line(self):
@@ -368,6 +402,65 @@ class TextureShownCases(E2ECase):
         for name in names:
             with self.subTest(name):
                 self.run_drawn(texture_from(name))
+
+    def test_texture_rle_ends_with_end_of_bitmap(self):
+        # 196 bytes of 8192 x 8192 whose codes end the bitmap in its first rows: the rest is
+        # blank, as GDI+ shows it.
+        for name in ("rle8_early_end.bmp", "rle4_early_end.bmp"):
+            with self.subTest(name):
+                self.run_drawn(texture_from(name))
+
+    def test_texture_baseline_cut_after_its_first_scan(self):
+        # A scan per component, cut after the first and closed: the others are grey.
+        self.run_drawn(texture_from("baseline_first_of_three_scans.jpg"))
+
+    def test_texture_progressive_of_the_most_lawful_scans(self):
+        # 883 scans, the most a grey picture's script may have: each is read.
+        path = generated("most_scans_2048.jpg", most_scans_jpeg(2048))
+        self.run_drawn(lambda content: shutil.copyfile(path, os.path.join(content, *TEXTURE)))
+
+    def test_shader_held_open_for_writing(self):
+        # Another program (an editor, a build step) holds the vertex shader open for writing
+        # while the program starts: the shader is read as it stands.
+        holders = []
+
+        def hold(content):
+            shader = os.path.join(content, *VERTEX)
+            if self.program.under_wine:
+                helper = os.path.join(os.path.dirname(self.program.path), "orlumen_hold_open.exe")
+                self.assertTrue(os.path.exists(helper), "no %s" % helper)
+                env = dict(self.display.env, WINEPREFIX=self.program.wine_prefix,
+                           WINEDEBUG="-all")
+                # Its output to files: the first Wine process of a session starts the prefix's
+                # services, which keep a pipe of it open.
+                out = os.path.join(self.artifacts, "hold_open.out")
+                with open(out, "wb") as log:
+                    holder = subprocess.Popen([self.program.wine, helper, shader], env=env,
+                                              stdin=subprocess.PIPE, stdout=log, stderr=log)
+                holders.append(holder)
+
+                def held():
+                    with open(out, "rb") as f:
+                        text = f.read()
+                    if b"held" in text:
+                        return True
+                    if holder.poll() is not None:
+                        self.fail("the helper did not hold the shader: %r" % text)
+                    return None
+                poll("the helper holding the shader", held, self.timeout(10, wine=30))
+            else:
+                # POSIX has no share modes: an open for writing is all there is to hold.
+                holders.append(open(shader, "r+b"))
+
+        def release():
+            for holder in holders:
+                if isinstance(holder, subprocess.Popen):
+                    holder.stdin.close()
+                    holder.wait(timeout=10)
+                else:
+                    holder.close()
+        self.addCleanup(release)
+        self.run_drawn(hold)
 
     def test_texture_as_wide_as_the_gl_takes(self):
         # The widest picture the GL takes (16384 with Mesa's llvmpipe, which draws every case

@@ -148,6 +148,82 @@ Bytes rleBmp3x2(bool fourBit, const Bytes& codes) {
   return b;
 }
 
+// A scan of a synthetic JPEG: its components' ids, spectral band, successive approximation, and
+// how many bytes of coded data follow its header (the check counts them, it does not decode them).
+struct Scan {
+  std::vector<unsigned char> ids;
+  unsigned start, end, high, low;
+  std::size_t data = 4;
+};
+
+// A JPEG of the given frame (SOF0 or SOF2), width x height, components 1, 2, 3... with these
+// sampling factors (h << 4 | v), and these scans, then an end of image: no tables, which the
+// check does not read.
+Bytes jpegWithScans(unsigned frameMarker, std::uint32_t width, std::uint32_t height,
+                    const std::vector<unsigned char>& sampling, const std::vector<Scan>& scans) {
+  Bytes b = {0xFF, 0xD8, 0xFF, static_cast<unsigned char>(frameMarker),    0, 0, 8, 0,
+             0,    0,    0,    static_cast<unsigned char>(sampling.size())};
+  putBigEndian16(b, 4, static_cast<std::uint32_t>(8 + 3 * sampling.size()));
+  putBigEndian16(b, 7, height);
+  putBigEndian16(b, 9, width);
+  for (std::size_t c = 0; c < sampling.size(); ++c)
+    b.insert(b.end(), {static_cast<unsigned char>(c + 1), sampling[c], 0});
+  for (const Scan& scan : scans) {
+    const std::size_t at = b.size();
+    b.insert(b.end(), {0xFF, 0xDA, 0, 0, static_cast<unsigned char>(scan.ids.size())});
+    putBigEndian16(b, at + 2, static_cast<std::uint32_t>(6 + 2 * scan.ids.size()));
+    for (const unsigned char id : scan.ids) b.insert(b.end(), {id, 0});
+    b.insert(b.end(), {static_cast<unsigned char>(scan.start), static_cast<unsigned char>(scan.end),
+                       static_cast<unsigned char>(scan.high << 4 | scan.low)});
+    b.insert(b.end(), scan.data, 0x55);
+  }
+  b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+
+// A 64 x 64 progressive file of three 1x1 components (192 blocks: 24 bytes of DC data at a bit a
+// block): a lawful script, then `more` scans after it.
+std::function<Bytes()> progressive64(std::vector<Scan> more) {
+  return [more] {
+    std::vector<Scan> scans = {{{1, 2, 3}, 0, 0, 0, 1, 24}, {{1}, 1, 63, 0, 2},
+                               {{2}, 1, 63, 0, 0},          {{3}, 1, 63, 0, 0},
+                               {{1}, 1, 63, 2, 1},          {{1, 2, 3}, 0, 0, 1, 0},
+                               {{1}, 1, 63, 1, 0}};
+    scans.insert(scans.end(), more.begin(), more.end());
+    return jpegWithScans(0xC2, 64, 64, {0x11, 0x11, 0x11}, scans);
+  };
+}
+
+// The most scans a one-component progressive file may have: each of the 64 coefficients sent in
+// a first scan without its 13 low bits, then a bit at a time. 16384 x 16384 takes 4 Mi blocks,
+// so its DC needs 512 KiB of data at a bit a block.
+std::vector<Scan> mostLawfulScans() {
+  std::vector<Scan> scans;
+  for (unsigned k = 0; k < 64; ++k) {
+    scans.push_back({{1}, k, k, 0, 13, k == 0 ? std::size_t{1} << 19 : 4});
+    for (unsigned bit = 13; bit > 0; --bit) scans.push_back({{1}, k, k, bit, bit - 1});
+  }
+  return scans;
+}
+
+// A 16384 x 16384 4:2:0 progressive file (6 Mi blocks: 768 KiB of DC data at a bit a block)
+// whose first DC scan holds dcData bytes, and a DC refinement after it refinementData bytes.
+std::function<Bytes()> progressive420(std::size_t dcData, std::size_t refinementData) {
+  return [=] {
+    return jpegWithScans(
+        0xC2, 16384, 16384, {0x22, 0x11, 0x11},
+        {{{1, 2, 3}, 0, 0, 0, 1, dcData}, {{1, 2, 3}, 0, 0, 1, 0, refinementData}});
+  };
+}
+
+// A 64 x 64 baseline file of three components, one scan each (192 blocks: 48 bytes at two bits a
+// block), cut after its first scan and closed with an end of image.
+std::function<Bytes()> baselineFirstScanOnly(std::size_t data) {
+  return [=] {
+    return jpegWithScans(0xC0, 64, 64, {0x11, 0x11, 0x11}, {{{1}, 0, 63, 0, 0, data}});
+  };
+}
+
 const Case kCases[] = {
     {"Jpeg3x2", fixture("rows_3x2.jpg"), true},
     {"Png3x2", fixture("rows_3x2.png"), true},
@@ -199,9 +275,24 @@ const Case kCases[] = {
     {"TileClaiming8192Square", floorTileClaiming(8192, 8192), false},
     {"TileClaimingOverTheTextureLimit", floorTileClaiming(65535, 1025), false},
     {"TileClaiming1024Square", floorTileClaiming(1024, 1024), true},
-    // No length bounds an arithmetic-coded picture; the texture limit still does.
-    {"ArithmeticTileAtTheTextureLimit", arithmeticTileClaiming(kTextureLimit, kTextureLimit), true},
-    {"ArithmeticTilePastTheTextureLimit", arithmeticTileClaiming(kTextureLimit + 1, 16), false},
+    // No length bounds an arithmetic-coded picture, and Windows' decoder does not read one.
+    {"ArithmeticTile", arithmeticTileClaiming(64, 64), false},
+    {"ArithmeticProgressiveTile",
+     [] {
+       Bytes b = floorTile();
+       b[jpegSegment(b, 0xC0) + 1] = 0xCA;
+       return b;
+     },
+     false},
+    {"TileWithArithmeticConditioning",
+     [] {
+       Bytes b = floorTile();
+       const Bytes dac = {0xFF, 0xCC, 0, 4, 0x00, 0x10};
+       b.insert(b.begin() + static_cast<std::ptrdiff_t>(jpegSegment(b, 0xDA)), dac.begin(),
+                dac.end());
+       return b;
+     },
+     false},
     {"TileCutInItsScanHeader",
      [] {
        Bytes b = floorTile();
@@ -312,16 +403,17 @@ const Case kCases[] = {
        return rleBmp3x2(true, {3, 0x12, 0, 0, 3, 0x34, 0, 1});
      },
      true},
+    // An end of bitmap leaves the rows after it blank, as a delta to the last row does.
     {"Rle8BmpEndOfBitmapInItsFirstRow",
      [] {
        return rleBmp3x2(false, {3, 0x11, 0, 1});
      },
-     false},
+     true},
     {"Rle4BmpEndOfBitmapInItsFirstRow",
      [] {
        return rleBmp3x2(true, {3, 0x11, 0, 1});
      },
-     false},
+     true},
     {"Rle8BmpWithoutEndOfBitmap",
      [] {
        return rleBmp3x2(false, {3, 0x11, 0, 0, 3, 0x22});
@@ -361,9 +453,15 @@ const Case kCases[] = {
        return rleBmp3x2(true, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
      },
      true},
+    // Read as 4-bit codes these end the first row; as 8-bit ones they run out in it.
+    {"Rle4BmpLiteralPixelsThenEndOfLine",
+     [] {
+       return rleBmp3x2(true, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22});
+     },
+     true},
     {"Rle8BmpCodesOfAnotherDepthDoNotCount",
      [] {
-       return rleBmp3x2(false, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22, 0, 1});
+       return rleBmp3x2(false, {0, 5, 0, 1, 0, 0, 0, 0, 3, 0x22});
      },
      false},
 
@@ -389,12 +487,98 @@ const Case kCases[] = {
     {"PngDataAtTheDeflateRatio", [] { return pngWithImageData(1031, 64, 64); }, true},
     {"PngDataPastTheDeflateRatio", [] { return pngWithImageData(1031, 64, 63); }, false},
 
-    // A progressive file whose scans leave one component without its DC coefficients describes
-    // no picture; the same file with that scan is sound.
+    // A progressive file whose AC scans of a component come without its DC scan breaks the
+    // format's rules; the same file with that scan is sound.
     {"ProgressiveWithEveryDcScan", fixture("hostile/progressive_every_dc.jpg"), true},
     {"ProgressiveWithoutOneDcScan", fixture("hostile/progressive_no_dc.jpg"), false},
-    {"Rle8ClaimingMuchEndingEarly", fixture("hostile/rle8_early_end.bmp"), false},
-    {"Rle4ClaimingMuchEndingEarly", fixture("hostile/rle4_early_end.bmp"), false},
+    // 8192 x 8192 whose codes end the bitmap in its first rows: the rest is blank.
+    {"Rle8ClaimingMuchEndingEarly", fixture("hostile/rle8_early_end.bmp"), true},
+    {"Rle4ClaimingMuchEndingEarly", fixture("hostile/rle4_early_end.bmp"), true},
+
+    // A sequential file cut after its first scan: the components without one are grey.
+    {"BaselineCutAfterItsFirstScan", fixture("hostile/baseline_first_of_three_scans.jpg"), true},
+    {"BaselineFirstScanWithDataForEveryComponent", baselineFirstScanOnly(48), true},
+    {"BaselineFirstScanAByteShortOfEveryComponent", baselineFirstScanOnly(47), false},
+
+    // Progressive scripts: each coefficient's bits once, from the top down.
+    {"ProgressiveLawfulScript", progressive64({}), true},
+    {"ProgressiveFirstDcScanTwice", progressive64({{{2}, 0, 0, 0, 0}}), false},
+    {"ProgressiveFirstAcBandOverlappingAnother", progressive64({{{2}, 1, 5, 0, 0}}), false},
+    {"ProgressiveRefinementOfABitSentAlready", progressive64({{{1}, 1, 63, 1, 0}}), false},
+    {"ProgressiveRefinementSkippingABit",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 0, 0, 3, 1}, {{1}, 0, 0, 2, 1}});
+     },
+     false},
+    {"ProgressiveRefinementOfTwoBits",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 0, 0, 2, 1}, {{1}, 0, 0, 2, 0}});
+     },
+     false},
+    {"ProgressiveDcRefinementWithoutAFirstScan",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 0, 1, 0, 1}});
+     },
+     false},
+    {"ProgressiveScanOfAnAbsentComponent", progressive64({{{4}, 1, 63, 0, 0}}), false},
+    {"ProgressiveComponentTwiceInAScan",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11, 0x11}, {{{1, 1}, 0, 0, 0, 0, 1}});
+     },
+     false},
+    {"ProgressiveDcAndAcInOneScan",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 5, 0, 0, 1}});
+     },
+     false},
+    {"ProgressiveAcScanOfTwoComponents",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11, 0x11},
+                            {{{1, 2}, 0, 0, 0, 0, 1}, {{1, 2}, 1, 63, 0, 0}});
+     },
+     false},
+    {"ProgressiveBandStartingPastItsEnd",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 0, 0, 0, 1}, {{1}, 5, 3, 0, 0}});
+     },
+     false},
+    {"ProgressiveBandPastTheLastCoefficient",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 0, 0, 0, 1}, {{1}, 1, 64, 0, 0}});
+     },
+     false},
+    {"ProgressiveAcBeforeItsDc",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 1, 63, 0, 0}, {{1}, 0, 0, 0, 0, 1}});
+     },
+     false},
+    {"ProgressivePointTransformPast13",
+     [] {
+       return jpegWithScans(0xC2, 8, 8, {0x11}, {{{1}, 0, 0, 0, 14, 1}});
+     },
+     false},
+    {"ProgressiveMostScansOfAGreyPicture",
+     [] { return jpegWithScans(0xC2, 16384, 16384, {0x11}, mostLawfulScans()); }, true},
+    {"ProgressiveOneScanPastTheMost",
+     [] {
+       std::vector<Scan> scans = mostLawfulScans();
+       scans.push_back({{1}, 63, 63, 1, 0});
+       return jpegWithScans(0xC2, 16384, 16384, {0x11}, scans);
+     },
+     false},
+    {"ProgressiveAFirstScanRepeated5000Times",
+     [] {
+       // 1 Mi blocks: 128 KiB of DC data in the first.
+       std::vector<Scan> scans(5000, Scan{{1}, 0, 0, 0, 0});
+       scans[0].data = std::size_t{1} << 17;
+       return jpegWithScans(0xC2, 8192, 8192, {0x11}, scans);
+     },
+     false},
+
+    // The least data counts every component's blocks, and only first DC scans bring them.
+    {"Progressive420DcAtTheLeastData", progressive420(6u << 17, 4), true},
+    {"Progressive420DcAByteShort", progressive420((6u << 17) - 1, 4), false},
+    {"Progressive420DcShortWithALongRefinement", progressive420((6u << 17) - 1, 6u << 17), false},
 };
 
 class ImageFileCheckTest : public ::testing::TestWithParam<Case> {};

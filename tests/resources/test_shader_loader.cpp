@@ -121,14 +121,14 @@ TEST_P(ShaderLoaderTest, ContentShadersLinkAndOfferEveryNameTheSceneSets) {
   glDeleteProgram(program);
 }
 
-TEST_P(ShaderLoaderTest, SuccessLeavesShadersFlaggedForDeletionAndBothLogsUntouched) {
+TEST_P(ShaderLoaderTest, SuccessLeavesShadersFlaggedForDeletionAndClearsEarlierLogs) {
   m_host.m_compileLog = "an earlier compile failure";
   m_host.m_linkLog = "an earlier link failure";
   const GLuint program = m_host.loadShaderProgram(writeFile("good.vert", kGoodVertex).c_str(),
                                                   writeFile("good.frag", kGoodFragment).c_str());
   ASSERT_NE(program, 0u);
-  EXPECT_EQ(m_host.getCompileLog(), "an earlier compile failure");
-  EXPECT_EQ(m_host.getLinkLog(), "an earlier link failure");
+  EXPECT_EQ(m_host.getCompileLog(), "");
+  EXPECT_EQ(m_host.getLinkLog(), "");
 
   GLint linked = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -191,16 +191,68 @@ TEST_P(ShaderLoaderTest, LinkFailureNamesBothFilesAndEndsWithTheProgramLog) {
   EXPECT_EQ(m_host.getCompileLog(), "");
 }
 
-TEST_P(ShaderLoaderTest, MissingVertexFileFailsNamingIt) {
+TEST_P(ShaderLoaderTest, MissingVertexFileFailsNamingItAndSayingSo) {
   const std::string vertex = (m_directory / "missing.vert").string();
   const std::string fragment = writeFile("good.frag", kGoodFragment);
 
   EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), fragment.c_str()), 0u);
 
-  // The empty source fails in the compile or, where the driver accepts it, in the link.
-  const std::string message = m_host.getCompileLog() + m_host.getLinkLog();
-  EXPECT_NE(message.find("GLSL vertex shader: '" + vertex + "'"), std::string::npos) << message;
+  EXPECT_EQ(m_host.getCompileLog(), "Error compiling GLSL vertex shader: '" + vertex +
+                                        "'\n\nShader info log:\n"
+                                        "The file cannot be opened: it does not exist.\n");
+  EXPECT_EQ(m_host.getLinkLog(), "");
 }
+
+// A later call's messages replace an earlier one's: a link failure, then a compile failure,
+// leaves only the compile failure (the scene raises the link log first when there is one).
+TEST_P(ShaderLoaderTest, EachCallLeavesOnlyItsOwnMessage) {
+  EXPECT_EQ(m_host.loadShaderProgram(writeFile("vec3.vert", kVec3Vertex).c_str(),
+                                     writeFile("vec2.frag", kVec2Fragment).c_str()),
+            0u);
+  ASSERT_NE(m_host.getLinkLog(), "");
+  EXPECT_EQ(m_host.loadShaderProgram(writeFile("broken.vert", kBrokenShader).c_str(),
+                                     writeFile("good.frag", kGoodFragment).c_str()),
+            0u);
+  EXPECT_EQ(m_host.getLinkLog(), "");
+  EXPECT_NE(m_host.getCompileLog(), "");
+}
+
+// A shader another program holds open for writing (an editor, a build step) is read as it stands.
+TEST_P(ShaderLoaderTest, AFileHeldOpenForWritingIsRead) {
+  const std::string vertex = writeFile("held.vert", kGoodVertex);
+  const std::string fragment = writeFile("good.frag", kGoodFragment);
+#ifdef _WIN32
+  // As editors hold a file they write: others may read it, not write it.
+  const HANDLE holder = CreateFileA(vertex.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+#else
+  std::ofstream holder(vertex, std::ios::binary | std::ios::app);
+  ASSERT_TRUE(holder.is_open());
+#endif
+  const GLuint program = m_host.loadShaderProgram(vertex.c_str(), fragment.c_str());
+  EXPECT_NE(program, 0u) << m_host.getCompileLog();
+  glDeleteProgram(program);
+#ifdef _WIN32
+  CloseHandle(holder);
+#endif
+}
+
+#ifdef _WIN32
+// One that another program holds without letting anyone read it cannot be opened, and says so.
+TEST_P(ShaderLoaderTest, AFileHeldOpenWithoutSharingFailsSayingSo) {
+  const std::string vertex = writeFile("locked.vert", kGoodVertex);
+  const HANDLE holder = CreateFileA(vertex.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(m_host.loadShaderProgram(vertex.c_str(), kContentFragment), 0u);
+  EXPECT_EQ(m_host.getCompileLog(), "Error compiling GLSL vertex shader: '" + vertex +
+                                        "'\n\nShader info log:\n"
+                                        "The file cannot be opened: another program holds it "
+                                        "open.\n");
+  CloseHandle(holder);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(EveryContextKind, ShaderLoaderTest,
                          ::testing::Values(GLContextKind::Core32,
@@ -326,27 +378,71 @@ TEST(ShaderLoaderPathTest, AFileLargerThanTheGLTakesFailsNamingItAndSayingWhy) {
 
   EXPECT_EQ(host.loadShaderProgram(vertex.c_str(), kContentFragment), 0u);
   EXPECT_EQ(host.getCompileLog(), "Error compiling GLSL vertex shader: '" + vertex +
-                                      "'\nThe file is larger than the GL takes: more than " +
+                                      "'\n\nShader info log:\n"
+                                      "The file is larger than the GL takes: more than " +
                                       std::to_string(kMaxShaderFileBytes) + " bytes.\n");
   EXPECT_EQ(host.getLinkLog(), "");
   std::filesystem::remove_all(directory);
 }
 
-// The user sees the usual compile failure naming the path, not a message of the C++ library.
-TEST(ShaderLoaderPathTest, ADirectoryInPlaceOfTheVertexShaderFailsNamingIt) {
+// What stands in place of the vertex shader, and what the message says of it in place of the
+// driver's log.
+struct UnopenableCase {
+  const char* name;
+  std::function<std::string(const std::filesystem::path&)> make;  // returns the shader's path
+  const char* reason;
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnopenableShaderTest : public ::testing::TestWithParam<UnopenableCase> {};
+
+TEST_P(UnopenableShaderTest, FailsNamingTheFileAndSayingWhy) {
   GLTestContext context;
   ASSERT_EQ(context.error(), "");
-  const std::filesystem::path directory = std::filesystem::path("TestFiles") / "DirectoryShader";
-  std::filesystem::create_directories(directory / "shader.vert");
-  const std::string vertex = (directory / "shader.vert").string();
+  const std::filesystem::path directory =
+      std::filesystem::path("TestFiles") / (std::string("Unopenable_") + GetParam().name);
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory);
+  const std::string vertex = GetParam().make(directory);
   ExposedApplication host;
 
   EXPECT_EQ(host.loadShaderProgram(vertex.c_str(), kContentFragment), 0u);
-  EXPECT_EQ(host.getCompileLog().rfind("Error compiling GLSL vertex shader: '" + vertex + "'\n", 0),
-            0u)
-      << host.getCompileLog();
+  EXPECT_EQ(host.getCompileLog(),
+            "Error compiling GLSL vertex shader: '" + vertex +
+                "'\n\nShader info log:\nThe file cannot be opened: " + GetParam().reason + "\n");
   EXPECT_EQ(host.getLinkLog(), "");
   std::filesystem::remove_all(directory);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnopenableShaderTest,
+    ::testing::Values(UnopenableCase{"Missing",
+                                     [](const std::filesystem::path& d) {
+                                       return (d / "none.vert").string();
+                                     },
+                                     "it does not exist."},
+                      UnopenableCase{"InAMissingDirectory",
+                                     [](const std::filesystem::path& d) {
+                                       return (d / "none" / "shader.vert").string();
+                                     },
+                                     "it does not exist."},
+                      UnopenableCase{"Directory",
+                                     [](const std::filesystem::path& d) {
+                                       create_directory(d / "shader.vert");
+                                       return (d / "shader.vert").string();
+                                     },
+                                     "it is a directory."}
+#ifndef _WIN32
+                      ,
+                      UnopenableCase{"Fifo",
+                                     [](const std::filesystem::path& d) {
+                                       mkfifo((d / "shader.vert").c_str(), 0600);
+                                       return (d / "shader.vert").string();
+                                     },
+                                     "it is not a regular file."}
+#endif
+                      ),
+    [](const ::testing::TestParamInfo<UnopenableCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -163,8 +163,7 @@ TEST_F(TextureLoaderTest, RefusesHostileFilesAndPathsThatAreNoFiles) {
   std::vector<std::string> paths = {dir + "/directory.png", dir + "/fifo.png"};
   for (const char* name : {"huge_baseline.jpg", "huge_progressive.jpg", "claim_8192_baseline.jpg",
                            "claim_4096_progressive.jpg", "huge_text.png", "huge_claim.png",
-                           "truncated_before_iend.png", "rle8_early_end.bmp", "rle4_early_end.bmp",
-                           "progressive_no_dc.jpg"})
+                           "truncated_before_iend.png", "progressive_no_dc.jpg"})
     paths.push_back(std::string("TestData/resources/hostile/") + name);
 #ifdef _WIN32
   // Wine's decoder refuses a JPEG cut short without its end marker; the platform's own decoder
@@ -226,6 +225,53 @@ std::string writeBmp(const std::string& path, std::int32_t width, std::int32_t h
 }
 
 }  // namespace
+
+// Files that end early by their format's own rules are shown on both builds, as GDI+ shows them:
+// an RLE bitmap whose end of bitmap leaves its upper rows blank, and a baseline JPEG of a scan
+// per component cut after the first (the other components grey).
+TEST_F(TextureLoaderTest, ShowsFilesThatEndEarlyByTheirFormatsRules) {
+  std::filesystem::create_directories("TestFiles");
+  // 2 x 3, BI_RLE8, a palette of one white entry: a run of 2 in the bottom row, then the end.
+  std::vector<unsigned char> rle(54, 0);
+  auto put32 = [&rle](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) rle[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  rle[0] = 'B';
+  rle[1] = 'M';
+  put32(10, 58);  // the data's offset
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 3);
+  rle[26] = 1;
+  rle[28] = 8;
+  put32(30, 1);  // BI_RLE8
+  put32(46, 1);  // palette entries
+  rle.insert(rle.end(), {255, 255, 255, 0, 2, 0, 0, 1});
+  put32(2, static_cast<std::uint32_t>(rle.size()));
+  const std::string rlePath = "TestFiles/TextureLoader_rle_end_of_bitmap.bmp";
+  std::ofstream(rlePath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(rle.data()), static_cast<std::streamsize>(rle.size()));
+  const Texture2D* bitmap = m_host.loadTexture(rlePath.c_str());
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_EQ(bitmap->pixels.size(), 24u);
+  // The bottom row white and opaque; the rows the data never reached blank (transparent black)
+  // natively. Wine's decoder leaves them as its memory held them.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bitmap->pixels[static_cast<std::size_t>(i)], 255) << i;
+#ifndef _WIN32
+  for (int i = 8; i < 24; ++i) EXPECT_EQ(bitmap->pixels[static_cast<std::size_t>(i)], 0) << i;
+#endif
+
+  const Texture2D* jpeg =
+      m_host.loadTexture("TestData/resources/hostile/baseline_first_of_three_scans.jpg");
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_EQ(jpeg->width, 64);
+  // The first component alone is the picture's brightness, in grey.
+  for (std::size_t at = 0; at < jpeg->pixels.size(); at += 4 * 97) {
+    EXPECT_NEAR(jpeg->pixels[at], jpeg->pixels[at + 1], 6) << at;
+    EXPECT_NEAR(jpeg->pixels[at + 2], jpeg->pixels[at + 1], 6) << at;
+  }
+  std::filesystem::remove(rlePath);
+}
 
 TEST_F(TextureLoaderTest, TopDownBmpGivesItsBottomRowFirst) {
   std::filesystem::create_directories("TestFiles");

@@ -76,8 +76,9 @@ TEST_F(FrameworkTest, ShaderFileLargerThanTheGLTakesIsNeitherReadNorCreated) {
   EXPECT_EQ(script::count("ReadFile"), 0);
   EXPECT_EQ(script::count("glCreateShader"), 0);
   EXPECT_EQ(script::count("CreateFileA"), 1);
-  EXPECT_THAT(app.getCompileLog(), ::testing::StartsWith("Error compiling GLSL vertex shader: '" +
-                                                         vertex + "'\nThe file is larger"));
+  EXPECT_THAT(app.getCompileLog(),
+              ::testing::StartsWith("Error compiling GLSL vertex shader: '" + vertex +
+                                    "'\n\nShader info log:\nThe file is larger"));
   EXPECT_THAT(script::held(), ::testing::Not(::testing::Contains(::testing::StartsWith("file "))));
   std::filesystem::remove(vertex);
 }
@@ -94,10 +95,68 @@ TEST_F(FrameworkTest, FragmentFileLargerThanTheGLTakesDeletesTheVertexShader) {
   EXPECT_EQ(app.loadShaderProgram("Content/Shaders/phong_dir.vert", fragment.c_str()), 0u);
   EXPECT_EQ(script::count("glCreateShader"), 1);
   EXPECT_THAT(heldShadersAndPrograms(), IsEmpty());
-  EXPECT_THAT(app.getCompileLog(), ::testing::StartsWith("Error compiling GLSL fragment shader: '" +
-                                                         fragment + "'\nThe file is larger"));
+  EXPECT_THAT(app.getCompileLog(),
+              ::testing::StartsWith("Error compiling GLSL fragment shader: '" + fragment +
+                                    "'\n\nShader info log:\nThe file is larger"));
   EXPECT_THAT(script::held(), ::testing::Not(::testing::Contains(::testing::StartsWith("file "))));
   std::filesystem::remove(fragment);
+}
+
+// A file the platform cannot open (here, refused by the script) creates no shader object, leaves
+// the fragment file unopened, and the message says why where the driver's log would be.
+TEST_F(FrameworkTest, ShaderFileThatCannotBeOpenedSaysWhy) {
+  script::fail("CreateFileA");
+  CurrentContext context;
+  ExposedApplication app;
+
+  EXPECT_EQ(
+      app.loadShaderProgram("Content/Shaders/phong_dir.vert", "Content/Shaders/phong_dir.frag"),
+      0u);
+  EXPECT_EQ(script::count("CreateFileA"), 1);
+  EXPECT_EQ(script::count("glCreateShader"), 0);
+  EXPECT_EQ(app.getCompileLog(),
+            "Error compiling GLSL vertex shader: 'Content/Shaders/phong_dir.vert'\n\n"
+            "Shader info log:\nThe file cannot be opened: access to it is denied.\n");
+  EXPECT_EQ(app.getLinkLog(), "");
+}
+
+// The shader is opened as the C run time opens a file: shared with readers, writers and
+// deleters alike.
+TEST_F(FrameworkTest, ShaderFilesAreOpenedSharedWithEveryone) {
+  CurrentContext context;
+  ExposedApplication app;
+
+  EXPECT_NE(
+      app.loadShaderProgram("Content/Shaders/phong_dir.vert", "Content/Shaders/phong_dir.frag"),
+      0u);
+  const DWORD everyone = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  int opened = 0;
+  for (const script::Call& call : script::calls()) {
+    if (call.name != "CreateFileA") continue;
+    ++opened;
+    EXPECT_NE(call.args.find(", " + std::to_string(everyone) + ", "), std::string::npos)
+        << call.text();
+  }
+  EXPECT_EQ(opened, 2);
+}
+
+// A success after a failure leaves no message behind.
+TEST_F(FrameworkTest, ASuccessfulLoadClearsTheMessagesOfAnEarlierFailure) {
+  script::current().programLinks = false;
+  CurrentContext context;
+  ExposedApplication app;
+  EXPECT_EQ(
+      app.loadShaderProgram("Content/Shaders/phong_dir.vert", "Content/Shaders/phong_dir.frag"),
+      0u);
+  ASSERT_NE(app.getLinkLog(), "");
+  app.m_compileLog = "an earlier compile failure";
+
+  script::current().programLinks = true;
+  EXPECT_NE(
+      app.loadShaderProgram("Content/Shaders/phong_dir.vert", "Content/Shaders/phong_dir.frag"),
+      0u);
+  EXPECT_EQ(app.getCompileLog(), "");
+  EXPECT_EQ(app.getLinkLog(), "");
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST_F(TestKitTest, AWorkingDirectoryWithoutTheShadersIsAMissingShader) {
   ASSERT_EQ(run.messages().size(), 1u);
   EXPECT_EQ(run.messages()[0].text,
             "Error compiling GLSL vertex shader: 'Content/Shaders/phong_dir.vert'\n\n"
-            "Shader info log:\n");
+            "Shader info log:\nThe file cannot be opened: it does not exist.\n");
 }
 
 TEST_F(TestKitTest, AProgramRunsThroughItsEntryPoint) {

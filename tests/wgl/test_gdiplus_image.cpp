@@ -641,6 +641,89 @@ TEST_F(GdiplusImageTest, AProgressiveJpegOfManyScansDecodes) {
   GdipDisposeImage(bitmap);
 }
 
+// A script the standard does not allow is refused before a pass over the picture: libjpeg would
+// read each of its scans, however many, with a warning.
+TEST_F(GdiplusImageTest, AProgressiveJpegOfAnUnlawfulScriptIsNotDecoded) {
+  // The DC, then the AC band without its low bit, then that bit.
+  std::vector<jpeg_scan_info> script(3);
+  script[0].comps_in_scan = script[1].comps_in_scan = script[2].comps_in_scan = 1;
+  script[1].Ss = script[2].Ss = 1;
+  script[1].Se = script[2].Se = 63;
+  script[1].Al = 1;
+  script[2].Ah = 1;
+  writeJpeg(path("lawful.jpg"), JpegKind::Gray, 16, 16, [&](jpeg_compress_struct& info) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  });
+  const std::vector<std::uint8_t> lawful = readBytes(path("lawful.jpg"));
+  // Where each scan's header begins and its data ends (at the next marker but a restart).
+  std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> scans;
+  for (std::size_t i = 2; i + 3 < lawful.size(); ++i) {
+    if (lawful[i] != 0xFF || lawful[i + 1] != 0xDA) continue;
+    std::size_t j = i + 2 + ((lawful[i + 2] << 8) | lawful[i + 3]);
+    while (j + 1 < lawful.size() && !(lawful[j] == 0xFF && lawful[j + 1] != 0x00 &&
+                                      (lawful[j + 1] < 0xD0 || lawful[j + 1] > 0xD7)))
+      ++j;
+    scans.emplace_back(static_cast<std::ptrdiff_t>(i), static_cast<std::ptrdiff_t>(j));
+    i = j - 1;
+  }
+  ASSERT_EQ(scans.size(), 3u);
+  const auto at = [&](std::size_t scan) { return scans[scan].first; };
+  const auto end = [&](std::size_t scan) { return scans[scan].second; };
+  // The last scan again: the same bit refined twice.
+  std::vector<std::uint8_t> twice = lawful;
+  twice.insert(twice.begin() + end(2), lawful.begin() + at(2), lawful.begin() + end(2));
+  // The refinement of a bit other than the next (Ah 2, Al 1 after Al 1).
+  std::vector<std::uint8_t> skipping = lawful;
+  skipping[static_cast<std::size_t>(at(2)) + 9] = 0x21;
+  // A component the frame does not have.
+  std::vector<std::uint8_t> absent = lawful;
+  absent[static_cast<std::size_t>(at(1)) + 5] = 9;
+  // The AC band first (with the tables before it), then the DC.
+  std::vector<std::uint8_t> acFirst(lawful.begin(), lawful.begin() + at(0));
+  acFirst.insert(acFirst.end(), lawful.begin() + end(0), lawful.begin() + end(1));
+  acFirst.insert(acFirst.end(), lawful.begin() + at(0), lawful.begin() + end(0));
+  acFirst.insert(acFirst.end(), lawful.begin() + end(1), lawful.end());
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    GpStatus status;
+  } cases[] = {{"lawful.jpg", lawful, Ok},
+               {"refined_twice.jpg", twice, GenericError},
+               {"skipping_a_bit.jpg", skipping, GenericError},
+               {"absent_component.jpg", absent, GenericError},
+               {"ac_before_dc.jpg", acFirst, GenericError}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path(c.name), c.bytes);
+    GpBitmap* bitmap;
+    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
+    if (bitmap != nullptr) GdipDisposeImage(bitmap);
+  }
+}
+
+// A sequential file of a scan per component, cut after the first and closed: the other two
+// components are grey, so the picture is its first component's (luma) in grey, as GDI+ shows it.
+TEST_F(GdiplusImageTest, ABaselineJpegCutAfterItsFirstScanShowsThatComponent) {
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode("TestData/resources/hostile/baseline_first_of_three_scans.jpg", &bitmap), Ok);
+  GpRect all = {0, 0, 64, 64};
+  BitmapData data = {};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+  // The picture (make_hostile_images.py): red x * 4, green y * 4, blue (x ^ y) * 4.
+  for (int y = 0; y < 64; y += 9) {
+    for (int x = 0; x < 64; x += 7) {
+      const Rgba got = pixelAt(data, x, y);
+      const int luma = (299 * x * 4 + 587 * y * 4 + 114 * (x ^ y) * 4 + 500) / 1000;
+      EXPECT_NEAR(got.r, luma, 12) << x << ", " << y;
+      EXPECT_NEAR(got.g, luma, 12) << x << ", " << y;
+      EXPECT_NEAR(got.b, luma, 12) << x << ", " << y;
+    }
+  }
+  GdipBitmapUnlockBits(bitmap, &data);
+  GdipDisposeImage(bitmap);
+}
+
 // libjpeg keeps every coefficient of a progressive picture: 24 MiB for 2048 x 2048 at 4:4:4.
 TEST_F(GdiplusImageTest, ALargeProgressiveJpegDecodes) {
   writeJpeg(path("large.jpg"), JpegKind::Rgb, 2048, 2048,
@@ -653,8 +736,9 @@ TEST_F(GdiplusImageTest, ALargeProgressiveJpegDecodes) {
   GdipDisposeImage(bitmap);
 }
 
-// The file's data must be able to describe its picture: at least two bits a block in a
-// sequential file, a first DC scan of every component in a progressive one.
+// The file's data must be able to describe its picture: at least two bits a block of every
+// component in a sequential file, a bit a block of every component in the first DC scans of a
+// progressive one.
 TEST_F(GdiplusImageTest, AJpegMustHoldTheLeastDataOfItsPicture) {
   writeJpeg(path("gray.jpg"), JpegKind::Gray, 64, 64);
   const std::vector<std::uint8_t> gray = readBytes(path("gray.jpg"));
@@ -1162,9 +1246,10 @@ TEST_F(GdiplusImageTest, RleBitmapsDecodeRunsDeltasAndSkippedPixels) {
   }
 }
 
-// The data must reach the last row, by runs, ends of line or deltas; an end of bitmap or data that
-// runs out a row early leaves the picture undescribed, and nothing is allocated for it.
-TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
+// The data must reach the last row, by runs, ends of line or deltas, or end the bitmap (the rows
+// after it are blank); data that runs out before either leaves the picture undescribed, and
+// nothing is allocated for it.
+TEST_F(GdiplusImageTest, RleDataMustReachItsLastRowOrEndTheBitmap) {
   struct Case {
     const char* name;
     int width, height;
@@ -1172,10 +1257,11 @@ TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
     GpStatus status;
   } cases[] = {
       {"delta_to_last_row.bmp", 255, 256, {0, 2, 0, 255, 0, 1}, Ok},
-      {"delta_a_row_short.bmp", 255, 256, {0, 2, 0, 254, 0, 1}, GenericError},
+      {"delta_a_row_short_then_nothing.bmp", 255, 256, {0, 2, 0, 254}, GenericError},
       {"ends_of_line_to_last_row.bmp", 2, 3, {0, 0, 0, 0, 2, 1, 0, 1}, Ok},
-      {"end_of_bitmap_a_row_early.bmp", 2, 3, {0, 0, 2, 1, 0, 1}, GenericError},
+      {"end_of_bitmap_a_row_early.bmp", 2, 3, {0, 0, 2, 1, 0, 1}, Ok},
       {"data_runs_out.bmp", 4, 3, {4, 1, 0, 0}, GenericError},
+      {"data_runs_out_in_a_delta.bmp", 4, 3, {0, 2, 1}, GenericError},
       // 4096 x 4096 from a few bytes, as sprites skipped by deltas are: shown, as GDI+ shows it.
       {"sparse_4096.bmp", 4096, 4096,
        [] {
@@ -1185,7 +1271,7 @@ TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
          return d;
        }(),
        Ok},
-      {"claims_8192_ends_at_once.bmp", 8192, 8192, {0, 1}, GenericError},
+      {"ends_at_once.bmp", 1024, 1024, {0, 1}, Ok},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1194,6 +1280,15 @@ TEST_F(GdiplusImageTest, RleDataMustDescribeEveryRow) {
     EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
     if (bitmap != nullptr) GdipDisposeImage(bitmap);
   }
+}
+
+TEST_F(GdiplusImageTest, RowsAfterAnRleEndOfBitmapAreTransparentBlack) {
+  writeBytes(path("end_of_bitmap.bmp"), rleBmp(8, 2, 3, {2, 1, 0, 1}));
+  GpBitmap* bitmap;
+  ASSERT_EQ(decode(path("end_of_bitmap.bmp"), &bitmap), Ok);
+  const Rgba none = {0, 0, 0, 0};
+  expectPixels(bitmap, 2, 3, {none, none, none, none, entry(1), entry(1)});
+  GdipDisposeImage(bitmap);
 }
 
 // Uncompressed rows must all be in the file: exactly enough decodes, a byte less does not.

@@ -57,7 +57,7 @@ TEST(Triangle, AMissingShaderIsNamedAndEndsWithOne) {
   ASSERT_EQ(run.messages().size(), 1u);
   EXPECT_EQ(run.messages()[0].text,
             "Error compiling GLSL vertex shader: 'Content/Shaders/triangle.vert'\n\n"
-            "Shader info log:\n");
+            "Shader info log:\nThe file cannot be opened: it does not exist.\n");
   EXPECT_EQ(run.messages()[0].caption, kCaption);
   EXPECT_TRUE(run.liveGLObjects().empty());
 }

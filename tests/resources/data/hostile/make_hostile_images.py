@@ -14,10 +14,16 @@ or by hand) that is then cut short or given a header it cannot back:
     huge_claim.png             a PNG claiming 32768 x 32768 RGBA pixels with a few bytes of data
     truncated_before_iend.png  a whole 64 x 64 PNG but for its end chunk
     rle8_early_end.bmp         an 8-bit run-length BMP claiming 8192 x 8192 whose codes end the
-                               bitmap in its first rows
+                               bitmap in its first rows (valid: the rest is blank)
     rle4_early_end.bmp         the same, 4-bit
     progressive_no_dc.jpg      a 64 x 64 progressive colour JPEG, one scan per component, without
-                               the scan that carries the third component's DC coefficients
+                               the scan that carries the third component's DC coefficients: its
+                               AC scans come before any DC scan of the component, which the
+                               standard does not allow
+    baseline_first_of_three_scans.jpg
+                               a 64 x 64 baseline colour JPEG of three scans, one per component,
+                               cut after its first scan and closed with an end-of-image marker
+                               (valid, shown with the other two components grey)
     progressive_every_dc.jpg   the same file with that scan (sound: the check's other side)
     flat_16384x16.png          a valid one-colour PNG exactly as wide as the GL's usual texture
                                limit here (16384)
@@ -30,6 +36,13 @@ Files too large to commit are written where the tests ask, when they run:
 
     make_hostile_images.py --huge-text-png FILE
                                a valid 64 x 64 PNG with a 1 MB zTXt chunk that inflates to 1 GiB
+    make_hostile_images.py --most-scans-jpeg SIDE FILE
+                               a flat grey progressive JPEG of SIDE x SIDE with the most scans a
+                               lawful one-component script has here (883: its DC in one, each AC
+                               coefficient in a first scan without 13 low bits, then a bit a scan)
+    make_hostile_images.py --unlawful-scans-jpeg SIDE COUNT FILE
+                               a flat grey progressive JPEG of SIDE x SIDE with COUNT scans, all
+                               but the first few refining bits the scans before them already sent
 """
 
 import argparse
@@ -144,6 +157,127 @@ def progressive_scans(work, every_dc):
     return jpeg[:start] + jpeg[end:]
 
 
+class BitWriter:
+    """Entropy-coded bits, most significant first, with an FF byte followed by a stuffed 00."""
+
+    def __init__(self):
+        self.out = bytearray()
+        self.value = 0
+        self.count = 0
+
+    def put(self, value, bits):
+        for i in range(bits - 1, -1, -1):
+            self.value = (self.value << 1) | ((value >> i) & 1)
+            self.count += 1
+            if self.count == 8:
+                self.out.append(self.value)
+                if self.value == 0xFF:
+                    self.out.append(0)
+                self.value = self.count = 0
+
+    def finish(self):
+        """Pads the last byte with 1 bits, as the standard asks."""
+        while self.count:
+            self.put(1, 1)
+        return bytes(self.out)
+
+
+def huffman_codes(lengths):
+    """Canonical Huffman codes for {symbol: length}, and the DHT counts and symbols."""
+    order = sorted(lengths.items(), key=lambda item: (item[1], item[0]))
+    codes, code, length = {}, 0, 0
+    for symbol, bits in order:
+        code <<= bits - length
+        length = bits
+        codes[symbol] = (code, bits)
+        code += 1
+    counts = bytes(sum(1 for _, bits in order if bits == n) for n in range(1, 17))
+    return codes, counts + bytes(symbol for symbol, _ in order)
+
+
+# The end-of-band runs of a progressive AC scan: symbol n << 4 with n more bits says that the
+# next 2^n + bits blocks hold nothing of the band.
+EOB_CODES, EOB_TABLE = huffman_codes({0xE0: 1, **{n << 4: 5 for n in range(14)}})
+DC_CODES, DC_TABLE = huffman_codes({0: 1})  # a DC difference of 0
+
+
+def eob_runs(writer, blocks):
+    while blocks:
+        run = min(blocks, 32767)
+        n = run.bit_length() - 1
+        code, bits = EOB_CODES[n << 4]
+        writer.put(code, bits)
+        writer.put(run - (1 << n), n)
+        blocks -= run
+
+
+def flat_grey_progressive(side, scans):
+    """A side x side grey progressive JPEG whose every coefficient is 0 (mid grey), coded by
+    hand in these scans, each (Ss, Se, Ah, Al) of the one component."""
+    def segment(marker, body):
+        return b'\xff' + bytes((marker,)) + struct.pack('>H', len(body) + 2) + body
+
+    out = b'\xff\xd8' + segment(0xDB, b'\x00' + b'\x01' * 64)
+    out += segment(0xC2, struct.pack('>BHHB', 8, side, side, 1) + b'\x01\x11\x00')
+    out += segment(0xC4, b'\x00' + DC_TABLE) + segment(0xC4, b'\x10' + EOB_TABLE)
+    blocks = ((side + 7) // 8) ** 2
+    coded = {}
+    for start, end, high, low in scans:
+        key = (start == 0, high != 0)
+        if key not in coded:
+            writer = BitWriter()
+            if start == 0 and high == 0:
+                code, bits = DC_CODES[0]
+                for _ in range(blocks // 8):
+                    writer.put(0, 8 * bits)
+                writer.put(0, (blocks % 8) * bits)
+            elif start == 0:
+                writer.put(0, blocks)  # a refinement bit a block
+            else:
+                eob_runs(writer, blocks)
+            coded[key] = writer.finish()
+        out += segment(0xDA, b'\x01\x01\x00' + bytes((start, end, high << 4 | low)))
+        out += coded[key]
+    return out + b'\xff\xd9'
+
+
+def most_lawful_scans():
+    """883 scans: the DC, then each AC coefficient without its 13 low bits and a bit at a time."""
+    scans = [(0, 0, 0, 0)]
+    for k in range(1, 64):
+        scans += [(k, k, 0, 13)] + [(k, k, bit, bit - 1) for bit in range(13, 0, -1)]
+    return scans
+
+
+def unlawful_scans(count):
+    """The DC, the AC band without its low bit, its low bit, then that low bit again and again."""
+    return [(0, 0, 0, 0), (1, 63, 0, 1)] + [(1, 63, 1, 0)] * (count - 2)
+
+
+def baseline_first_of_three_scans(work):
+    """A 64 x 64 colour baseline JPEG with a scan per component, cut after the first."""
+    ppm = os.path.join(work, 'three.ppm')
+    with open(ppm, 'wb') as f:
+        f.write(b'P6\n64 64\n255\n')
+        f.write(b''.join(bytes((x * 4, y * 4, (x ^ y) * 4)) for y in range(64) for x in range(64)))
+    script = os.path.join(work, 'three.txt')
+    with open(script, 'w') as f:
+        f.write('0: 0 63 0 0;\n1: 0 63 0 0;\n2: 0 63 0 0;\n')
+    out = os.path.join(work, 'three.jpg')
+    subprocess.run(['cjpeg', '-sample', '1x1', '-scans', script, '-outfile', out, ppm],
+                   check=True)
+    with open(out, 'rb') as f:
+        jpeg = f.read()
+    assert jpeg[jpeg.find(b'\xff\xc0') + 1] == 0xC0, 'a baseline frame'
+    # The first scan's data runs to the first marker that is not a restart marker.
+    first = jpeg.find(b'\xff\xda')
+    end = first + 2 + struct.unpack('>H', jpeg[first + 2:first + 4])[0]
+    while not (jpeg[end] == 0xFF and jpeg[end + 1] not in (0x00, 0xFF, *range(0xD0, 0xD8))):
+        end += 1
+    assert jpeg.find(b'\xff\xda', end) > 0, 'more scans after the first'
+    return jpeg[:end] + b'\xff\xd9'
+
+
 def flat_png(width, height):
     rows = (b'\x00' + b'\xe0\x40\x20\xff' * width) * height  # red, unlike the clear colour
     return png(width, height, rows)
@@ -164,10 +298,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--huge-text-png', metavar='FILE',
                         help='write the PNG with a zTXt chunk of 1 GiB there, and nothing else')
+    parser.add_argument('--most-scans-jpeg', nargs=2, metavar=('SIDE', 'FILE'),
+                        help='write the lawful progressive JPEG of 883 scans there')
+    parser.add_argument('--unlawful-scans-jpeg', nargs=3, metavar=('SIDE', 'COUNT', 'FILE'),
+                        help='write a progressive JPEG of COUNT scans that refine bits twice')
     args = parser.parse_args()
     if args.huge_text_png:
         with open(args.huge_text_png, 'wb') as f:
             f.write(huge_text_png())
+        return
+    if args.most_scans_jpeg:
+        side, path = args.most_scans_jpeg
+        with open(path, 'wb') as f:
+            f.write(flat_grey_progressive(int(side), most_lawful_scans()))
+        return
+    if args.unlawful_scans_jpeg:
+        side, count, path = args.unlawful_scans_jpeg
+        with open(path, 'wb') as f:
+            f.write(flat_grey_progressive(int(side), unlawful_scans(int(count))))
         return
 
     with tempfile.TemporaryDirectory() as work:
@@ -204,6 +352,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         write('progressive_every_dc.jpg', progressive_scans(work, every_dc=True))
         write('progressive_no_dc.jpg', progressive_scans(work, every_dc=False))
+        write('baseline_first_of_three_scans.jpg', baseline_first_of_three_scans(work))
 
     write('flat_16384x16.png', flat_png(16384, 16))
     write('flat_16385x16.png', flat_png(16385, 16))
