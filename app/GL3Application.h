@@ -10,12 +10,51 @@
 
 struct Texture2D;
 
+/// @brief The OpenGL context a scene got, as the driver reports it once the context is current:
+/// GL3Application::contextInfo().
+///
+/// The framework asks for an OpenGL 3.2 core, forward-compatible context (or 3.1, then 3.0, both
+/// forward-compatible, where the driver offers no 3.2) and drivers may answer with a later
+/// version. Mesa's llvmpipe, natively and under Wine, gives 4.5 core, forward-compatible, with
+/// depth 24, stencil 8 and, for GL3Application::m_requestedSamples = -1, 4 samples. Shaders
+/// written for `#version 330 core` and the core API are what a scene can count on: nothing of
+/// the compatibility profile (no fixed-function pipeline, no client-side arrays).
+/// @since 0.1.0
+struct GLContextInfo {
+  int majorVersion = 0;  ///< `GL_MAJOR_VERSION`, e.g. 4
+  int minorVersion = 0;  ///< `GL_MINOR_VERSION`, e.g. 5
+  /// `GL_CONTEXT_PROFILE_MASK`: `GL_CONTEXT_CORE_PROFILE_BIT` (1) for a core context,
+  /// `GL_CONTEXT_COMPATIBILITY_PROFILE_BIT` (2) for a compatibility one, 0 for a 3.0 or 3.1
+  /// context, which has no profiles.
+  int profileMask = 0;
+  /// `GL_CONTEXT_FLAGS`: `GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT` (1) set for the framework's
+  /// forward-compatible contexts; `GL_CONTEXT_FLAG_DEBUG_BIT` (2) is never asked for.
+  int flags = 0;
+  int depthBits = 0;    ///< bits of the window's depth buffer (0: none)
+  int stencilBits = 0;  ///< bits of the window's stencil buffer (0: none)
+  int samples = 0;      ///< `GL_SAMPLES`: samples per pixel of the window (0: not multisampled)
+  /// The swap interval in effect, read back from the driver (`wglGetSwapIntervalEXT`): 1 when
+  /// each buffer swap waits for a vertical blank, 0 when none does; -1 where the driver has no
+  /// `WGL_EXT_swap_control` and cannot tell.
+  int swapInterval = -1;
+
+  /// @brief True for a core-profile context.
+  /// @return whether #profileMask has the core bit.
+  /// @since 0.1.0
+  bool core() const { return (profileMask & 1) != 0; }
+  /// @brief True for a forward-compatible context (the deprecated API removed).
+  /// @return whether #flags has the forward-compatible bit.
+  /// @since 0.1.0
+  bool forwardCompatible() const { return (flags & 1) != 0; }
+};
+
 /// The framework's base class. It owns the window, its device context, the OpenGL 3.x context and
 /// the loaded textures, and runs the whole life cycle in run().
 ///
 /// A scene derives one class from it, overrides init(), update(), render() and shutdown() (each
 /// does nothing but render() by default), may set the request fields (#m_windowTitle,
-/// #m_requestedSamples, #m_startFullScreen, #m_requestedAnisotropy) in its constructor, and the
+/// #m_windowWidth, #m_windowHeight, #m_requestedSamples, #m_requestedSwapInterval,
+/// #m_startFullScreen, #m_requestedAnisotropy) in its constructor, and the
 /// entry point constructs one object on its stack and returns run():
 ///
 /// @code
@@ -74,6 +113,13 @@ class GL3Application {
   /// exitCode.
   void quit(int exitCode);
 
+  /// @brief The OpenGL context the scene got: version, profile, flags, depth, stencil, samples
+  /// and swap interval, read from the driver right after the context was made current.
+  /// @return the description; all zero (swap interval -1) before run() has made the context,
+  ///   i.e. valid from init() on.
+  /// @since 0.1.0
+  const GLContextInfo& contextInfo() const;
+
   /// Switches between the framed window and a borderless topmost window of the screen's size
   /// (the display mode stays as it is). #m_windowWidth and #m_windowHeight follow.
   void toggleFullScreen();
@@ -117,14 +163,19 @@ class GL3Application {
   /// Shows the window and runs frames until `WM_QUIT`; returns its code.
   int mainLoop();
   /// Chooses the pixel format (as #m_requestedSamples asks), creates the OpenGL 3.x context and
-  /// makes it current. Throws a `std::runtime_error` saying what failed.
+  /// makes it current, applies #m_requestedSwapInterval and fills #m_contextInfo. Throws a
+  /// `std::runtime_error` saying what failed.
   void createGLContext();
+  /// @brief Applies #m_requestedSwapInterval to the current context and reads the context's
+  /// description into #m_contextInfo; createGLContext() calls it last.
+  /// @since 0.1.0
+  void describeGLContext();
   /// Deletes the loaded textures' names, releases the contexts and unregisters the window class;
   /// tolerates a partial creation.
   void destroyGLContext();
   /// @}
 
-  // Fields, in the order the framework keeps them. A scene may set the four marked "Set before
+  // Fields, in the order the framework keeps them. A scene may set those marked "Set before
   // run()" in its constructor, sets m_exitCode through quit(), and reads the others.
 
   /// Set before run(): the window's title. Default "Orlumen".
@@ -137,9 +188,11 @@ class GL3Application {
   HDC m_hDC;
   /// The OpenGL rendering context; set by context creation.
   HGLRC m_hRC;
-  /// The client area's width in pixels, kept current.
+  /// The client area's width in pixels, kept current. Set before run(): the first client width
+  /// wanted (the default 0 takes half the screen's width); the window is centred on the screen.
   int m_windowWidth;
-  /// The client area's height in pixels, kept current.
+  /// The client area's height in pixels, kept current. Set before run(): the first client
+  /// height wanted (the default 0 takes half the screen's height).
   int m_windowHeight;
   /// The code run() returns when the window is destroyed; quit() sets it. Default 0.
   int m_exitCode;
@@ -163,6 +216,19 @@ class GL3Application {
   bool m_isActive;
   /// Set before run(): true switches to full screen when the frame loop starts. Default false.
   bool m_startFullScreen;
+  /// @brief Set before run(): the swap interval wanted: 1 makes each buffer swap wait for a
+  /// vertical blank (vsync), 0 makes none wait, n > 1 waits for n; the default -1 leaves the
+  /// driver's own setting.
+  ///
+  /// Applied through `WGL_EXT_swap_control` once the context is current (natively over
+  /// `GLX_EXT_swap_control` or `GLX_MESA_swap_control`). A driver without it, or one that
+  /// refuses the value, leaves its own setting and the run goes on; contextInfo() tells what is
+  /// in effect.
+  /// @since 0.1.0
+  int m_requestedSwapInterval;
+  /// @brief What contextInfo() returns; filled by context creation.
+  /// @since 0.1.0
+  GLContextInfo m_contextInfo;
   /// The window's rectangle (screen coordinates, frame included) saved on entering full screen.
   RECT m_savedWindowRect;
   /// The window class run() registers ("GL3ApplicationWindowClass").

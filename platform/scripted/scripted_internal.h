@@ -35,6 +35,7 @@ struct Context {
   int major = 2;
   int minor = 1;
   bool core = false;
+  int flags = 0;  // WGL_CONTEXT_FLAGS_ARB as asked for
 };
 
 struct Shader {
@@ -91,6 +92,7 @@ struct State {
   HGLRC currentContext = NULL;
   HDC currentDC = NULL;
   int glCallsWithoutContext = 0;
+  int swapInterval = 1;  // WGL_EXT_swap_control's, where the script lists it
 
   // The names of the GL objects made and not deleted, by kind, and the next name of each name
   // space (shaders and programs share one, as in GL).

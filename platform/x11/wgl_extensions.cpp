@@ -439,6 +439,10 @@ PROC wglFunction(const char* name) {
   if (std::strcmp(name, "wglCreateContextAttribsARB") == 0) {
     return hasGlxExtension("GLX_ARB_create_context") ? toProc(wglCreateContextAttribsARB) : nullptr;
   }
+  if (std::strcmp(name, "wglSwapIntervalEXT") == 0)
+    return hasSwapControl() ? toProc(wglSwapIntervalEXT) : nullptr;
+  if (std::strcmp(name, "wglGetSwapIntervalEXT") == 0)
+    return hasSwapControl() ? toProc(wglGetSwapIntervalEXT) : nullptr;
   // Pixel formats are frame-buffer configurations, which every GLX they are made from has.
   if (pixelFormats().empty()) return nullptr;
   if (std::strcmp(name, "wglChoosePixelFormatARB") == 0) return toProc(wglChoosePixelFormatARB);
@@ -467,6 +471,8 @@ std::string wglExtensions() {
     if (!list.empty()) list += ' ';
     list += extension.wgl;
   }
+  // Made of either of two GLX extensions.
+  if (hasSwapControl()) list += " WGL_EXT_swap_control";
   return list;
 }
 

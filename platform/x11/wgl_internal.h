@@ -121,5 +121,9 @@ BOOL WINAPI wglGetPixelFormatAttribivARB(HDC hdc, int format, int layer, UINT co
 BOOL WINAPI wglGetPixelFormatAttribfvARB(HDC hdc, int format, int layer, UINT count,
                                          const int* attributes, FLOAT* values);
 const char* WINAPI wglGetExtensionsStringARB(HDC hdc);
+BOOL WINAPI wglSwapIntervalEXT(int interval);
+int WINAPI wglGetSwapIntervalEXT(void);
+// Whether GLX offers a swap control that WGL_EXT_swap_control can be made of.
+bool hasSwapControl();
 
 }  // namespace x11::wgl

@@ -1,6 +1,8 @@
 // Context creation and teardown on the scripted platform: each failure at its step with its
 // message and the teardown it leaves, the 3.2 -> 3.1 -> 3.0 tries, the pixel-format choice, the
 // descriptor and the anisotropy limit.
+#include <algorithm>
+
 #include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 #include "tests/scripted/ScriptedTest.h"
@@ -110,7 +112,9 @@ TEST_F(GLContextTest, TriesThreeTwoThenThreeOneThenThreeZeroEachUnderItsOwnTempo
           "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc3)", "wglGetCurrentContext() -> NULL",
           "wglCreateContext(dc1) -> rc4", "wglMakeCurrent(dc1, rc4)",
           "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kForward30) + ") -> rc5",
-          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc4)", "wglMakeCurrent(dc1, rc5)"));
+          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc4)", "wglMakeCurrent(dc1, rc5)",
+          // Then the new context is described.
+          "wglGetProcAddress(glGetFramebufferAttachmentParameteriv) -> found"));
   EXPECT_EQ(script::name(app.m_hRC), "rc5");
   EXPECT_EQ(wglGetCurrentContext(), app.m_hRC);
 }
@@ -139,8 +143,14 @@ TEST_P(AnisotropyTest, TheLimitComesFromTheNewContextOrIsOne) {
   app.m_maxAnisotropy = 7;
   create();
   EXPECT_EQ(app.m_maxAnisotropy, GetParam().expected);
-  EXPECT_THAT(traceFrom("wglMakeCurrent(dc1, rc3)", {"glGetIntegerv"}),
-              ElementsAreArray(GetParam().reads))
+  std::vector<std::string> reads = traceFrom("wglMakeCurrent(dc1, rc3)", {"glGetIntegerv"});
+  // The context's description follows; only the anisotropy is asked about here.
+  reads.erase(std::remove_if(reads.begin(), reads.end(),
+                             [](const std::string& read) {
+                               return read.find("ANISOTROPY") == std::string::npos;
+                             }),
+              reads.end());
+  EXPECT_THAT(reads, ElementsAreArray(GetParam().reads))
       << "read while the new context is current";
 }
 
