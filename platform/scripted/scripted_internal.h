@@ -160,6 +160,10 @@ class CallScope {
   bool m_fails;
 };
 
+// Counts (and records) a call of an OpenGL function the driver does not script: the generated
+// no-ops of scripted_gl_fallback.cpp. name must be a literal.
+void countUnscripted(const char* name);
+
 // --- Window machinery shared by the user32 files ------------------------------------------------
 
 // Sends a message to the window's procedure, recorded under the message's name.

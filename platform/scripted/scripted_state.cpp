@@ -1,9 +1,12 @@
 // The script, the recorder and what tests read back.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
+#include "platform/scripted/scripted_gl_fallback.h"
 #include "platform/scripted/scripted_internal.h"
 
 namespace script {
@@ -120,11 +123,14 @@ Name nameOf(HGLRC context) {
   return name;
 }
 
-Name messageName(UINT message) {
-  static const struct {
-    UINT message;
-    const char* name;
-  } kNames[] = {
+namespace {
+
+struct MessageName {
+  UINT message;
+  const char* name;
+};
+
+const MessageName kMessageNames[] = {
       {WM_NULL, "WM_NULL"},
       {WM_CREATE, "WM_CREATE"},
       {WM_DESTROY, "WM_DESTROY"},
@@ -157,8 +163,17 @@ Name messageName(UINT message) {
       {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
       {WM_USER, "WM_USER"},
   };
+
+// The platform functions as the platform's sources name them, sorted.
+const char* const kPlatformFunctions[] = {
+#include "scripted_platform_names.inc"
+};
+
+}  // namespace
+
+Name messageName(UINT message) {
   Name name;
-  for (const auto& entry : kNames) {
+  for (const auto& entry : kMessageNames) {
     if (entry.message == message) {
       std::snprintf(name.text, sizeof(name.text), "%s", entry.name);
       return name;
@@ -166,6 +181,11 @@ Name messageName(UINT message) {
   }
   std::snprintf(name.text, sizeof(name.text), "WM_0x%04x", message);
   return name;
+}
+
+void countUnscripted(const char* name) {
+  CallScope call(name, "%s", "");
+  haveContext();
 }
 
 CallScope::CallScope(const char* name, const char* format, ...)
@@ -260,6 +280,18 @@ std::vector<std::string> names(std::initializer_list<const char*> only) {
   for (const Call& call : state().calls)
     if (selected(call, only)) result.push_back(call.name);
   return result;
+}
+
+bool knows(const char* name) {
+  if (!name) return false;
+  if (isOpenGLFunction(name)) return true;
+  const char* const* found = std::lower_bound(
+      std::begin(kPlatformFunctions), std::end(kPlatformFunctions), name,
+      [](const char* entry, const char* key) { return std::strcmp(entry, key) < 0; });
+  if (found != std::end(kPlatformFunctions) && std::strcmp(*found, name) == 0) return true;
+  for (const auto& entry : kMessageNames)
+    if (std::strcmp(entry.name, name) == 0) return true;
+  return false;
 }
 
 int count(const char* name) {
