@@ -223,7 +223,9 @@ class GL3Application {
   /// Applied through `WGL_EXT_swap_control` once the context is current (natively over
   /// `GLX_EXT_swap_control` or `GLX_MESA_swap_control`). A driver without it, or one that
   /// refuses the value, leaves its own setting and the run goes on; contextInfo() tells what is
-  /// in effect.
+  /// in effect. Where the X server's GLX can wait for no vertical blank at all (Mesa's software
+  /// renderer on Xvfb), both Wine and the native platform keep the interval and read it back,
+  /// and frames are not held back.
   /// @since 0.1.0
   int m_requestedSwapInterval;
   /// @brief What contextInfo() returns; filled by context creation.

@@ -123,7 +123,5 @@ BOOL WINAPI wglGetPixelFormatAttribfvARB(HDC hdc, int format, int layer, UINT co
 const char* WINAPI wglGetExtensionsStringARB(HDC hdc);
 BOOL WINAPI wglSwapIntervalEXT(int interval);
 int WINAPI wglGetSwapIntervalEXT(void);
-// Whether GLX offers a swap control that WGL_EXT_swap_control can be made of.
-bool hasSwapControl();
 
 }  // namespace x11::wgl

@@ -1,6 +1,13 @@
 // WGL_EXT_swap_control over GLX_EXT_swap_control (the interval of the current drawable) or,
 // where only that is offered, GLX_MESA_swap_control (the interval of the current context's
 // drawable).
+//
+// A GLX without either (Mesa's software renderer on a server without DRI3, such as Xvfb) cannot
+// wait for a vertical blank at all. WGL_EXT_swap_control is offered there all the same, as Wine
+// offers it over such a GLX: the interval is kept per drawable and read back, and swaps are not
+// held back.
+#include <map>
+
 #include "platform/x11/wgl_internal.h"
 
 namespace x11::wgl {
@@ -21,9 +28,13 @@ Function glxFunction(const char* name) {
 bool haveExt() { return hasGlxExtension("GLX_EXT_swap_control"); }
 bool haveMesa() { return hasGlxExtension("GLX_MESA_swap_control"); }
 
-}  // namespace
+// The intervals asked for where GLX has no swap control; 1 (GLX's default) for the others.
+std::map<GLXDrawable, int>& keptIntervals() {
+  static std::map<GLXDrawable, int> intervals;
+  return intervals;
+}
 
-bool hasSwapControl() { return haveExt() || haveMesa(); }
+}  // namespace
 
 BOOL WINAPI wglSwapIntervalEXT(int interval) {
   Display* display = x11::display();
@@ -36,12 +47,11 @@ BOOL WINAPI wglSwapIntervalEXT(int interval) {
     return trap.succeeded() ? TRUE : FALSE;
   }
   if (haveMesa()) {
-    return glxFunction<SwapIntervalMesa>("glXSwapIntervalMESA")(
-               static_cast<unsigned int>(interval)) == 0
-               ? TRUE
-               : FALSE;
+    const auto set = glxFunction<SwapIntervalMesa>("glXSwapIntervalMESA");
+    return set(static_cast<unsigned int>(interval)) == 0 ? TRUE : FALSE;
   }
-  return FALSE;
+  keptIntervals()[drawable] = interval;
+  return TRUE;
 }
 
 int WINAPI wglGetSwapIntervalEXT(void) {
@@ -54,7 +64,8 @@ int WINAPI wglGetSwapIntervalEXT(void) {
     return static_cast<int>(value);
   }
   if (haveMesa()) return glxFunction<GetSwapIntervalMesa>("glXGetSwapIntervalMESA")();
-  return 0;
+  const auto kept = keptIntervals().find(drawable);
+  return kept != keptIntervals().end() ? kept->second : 1;
 }
 
 }  // namespace x11::wgl

@@ -4,7 +4,6 @@ frame is counted, the mouse's movement per frame is what the hand moved and stop
 the window and context are those requested."""
 
 import os
-import re
 import time
 
 from case import Config, E2ECase
@@ -135,16 +134,7 @@ class InputCases(E2ECase):
         self.assertEqual((major, minor, profile, flags), (4, 5, 1, 1),
                          "4.5 core, forward-compatible")
         self.assertEqual((depth, stencil, samples), (24, 8, 4))
-        self.assertEqual(swap, self.expected_swap_interval(), "swap interval read back")
+        # Read back through GLX where its swap control is offered; Mesa's software renderer on
+        # Xvfb has none, and both Wine and the native platform then keep the interval.
+        self.assertEqual(swap, 1, "swap interval read back")
         self.quit(run)
-
-    def expected_swap_interval(self):
-        """1 where the driver has a swap control: Wine always offers WGL_EXT_swap_control; GLX
-        on this software renderer may not (Mesa's llvmpipe on Xvfb lists neither
-        GLX_EXT_swap_control nor GLX_MESA_swap_control), and then the probe reads -1."""
-        if self.program.under_wine:
-            return 1
-        info = self.display.run("glxinfo", check=False)
-        usable = info.partition("\nGLX extensions:")[2].partition("\n\n")[0]
-        offered = re.search(r"GLX_(EXT|MESA)_swap_control\b", usable)
-        return 1 if offered else -1
