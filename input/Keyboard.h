@@ -97,6 +97,6 @@ class Keyboard {
   int m_typedLength[2];
   int m_typedDropped[2];
   int m_presses[2][256];
-  int m_incoming;           // 0 or 1: the half messages write
+  int m_incoming;            // 0 or 1: the half messages write
   char32_t m_highSurrogate;  // the first half of a pair whose second has not arrived, or 0
 };

@@ -57,8 +57,8 @@ struct InputEvent {
   Kind kind;
   int a = 0;  // Key: the virtual key; Move: dx; Button: the button; Wheel: delta in 1/120ths
   int b = 0;  // Move: dy
-  bool down = false;       // Key, Button
-  std::u16string text;     // Text: UTF-16 code units
+  bool down = false;    // Key, Button
+  std::u16string text;  // Text: UTF-16 code units
 };
 
 // What the platform's hooks deliver during a run. They hold it themselves: a hook outlives the
@@ -79,7 +79,11 @@ std::u16string utf16FromUtf8(const std::string& utf8) {
   };
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || i + length > utf8.size()) throw bad();
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
@@ -88,8 +92,7 @@ std::u16string utf16FromUtf8(const std::string& utf8) {
       code = (code << 6) | (next & 0x3F);
     }
     static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      throw bad();
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) throw bad();
     if (code < 0x10000) {
       out.push_back(static_cast<char16_t>(code));
     } else {
@@ -165,7 +168,8 @@ namespace {
 
 void checkButton(int button, const char* what) {
   if (button < 0 || button > 2)
-    throw std::invalid_argument(std::string(what) + ": buttons are 0 (left), 1 (right), 2 (middle)");
+    throw std::invalid_argument(std::string(what) +
+                                ": buttons are 0 (left), 1 (right), 2 (middle)");
 }
 
 }  // namespace
@@ -256,8 +260,8 @@ SceneRun& SceneRun::failProgramLink(const std::string& log) {
 namespace {
 
 LPARAM cursorParam(const Delivery& delivery) {
-  return static_cast<LPARAM>(static_cast<DWORD>((delivery.cursorX & 0xFFFF) |
-                                                ((delivery.cursorY & 0xFFFF) << 16)));
+  return static_cast<LPARAM>(
+      static_cast<DWORD>((delivery.cursorX & 0xFFFF) | ((delivery.cursorY & 0xFFFF) << 16)));
 }
 
 void deliverKey(HWND window, const InputEvent& key, Delivery& delivery) {
@@ -312,8 +316,7 @@ void deliverFrame(int frame, Delivery& delivery) {
       case InputEvent::Button: {
         static const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
         static const UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-        script::post(window, event.down ? kDown[event.a] : kUp[event.a], 0,
-                     cursorParam(delivery));
+        script::post(window, event.down ? kDown[event.a] : kUp[event.a], 0, cursorParam(delivery));
         break;
       }
       case InputEvent::Wheel:

@@ -458,8 +458,8 @@ void APIENTRY fakeDeleteQueries(GLsizei n, const GLuint* names) {
 }
 
 // The window's own buffers (the default framebuffer) are those of its pixel format.
-void APIENTRY fakeGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment,
-                                                      GLenum name, GLint* params) {
+void APIENTRY fakeGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum name,
+                                                      GLint* params) {
   CallScope call("glGetFramebufferAttachmentParameteriv", "%s, 0x%04x, 0x%04x",
                  enumName(target).text, attachment, name);
   if (!haveContext() || !params) return;

@@ -150,8 +150,7 @@ TEST_P(AnisotropyTest, TheLimitComesFromTheNewContextOrIsOne) {
                                return read.find("ANISOTROPY") == std::string::npos;
                              }),
               reads.end());
-  EXPECT_THAT(reads, ElementsAreArray(GetParam().reads))
-      << "read while the new context is current";
+  EXPECT_THAT(reads, ElementsAreArray(GetParam().reads)) << "read while the new context is current";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -366,10 +366,10 @@ class CameraScene : public GL3Application {
     const Keyboard& keyboard = Keyboard::instance();
     const bool dragging = mouse.isButtonDown(Mouse::LeftButton);
     if (dragging) yaw += mouse.xMovement() * 0.1f;
-    frames.push_back(Seen{mouse.xMovement(), mouse.yMovement(), dragging, mouse.wheelDelta(),
-                          std::u32string(keyboard.typedText(),
-                                         keyboard.typedText() + keyboard.typedLength()),
-                          mouse.cursorX()});
+    frames.push_back(
+        Seen{mouse.xMovement(), mouse.yMovement(), dragging, mouse.wheelDelta(),
+             std::u32string(keyboard.typedText(), keyboard.typedText() + keyboard.typedLength()),
+             mouse.cursorX()});
   }
   void render() override {
     GL3Application::render();
@@ -400,8 +400,7 @@ TEST_F(TestKitTest, AnUnknownNameIsRefusedByName) {
       run.calls(name);
       ADD_FAILURE() << "\"" << name << "\" was counted";
     } catch (const std::invalid_argument& error) {
-      EXPECT_NE(std::string(error.what()).find("\"" + std::string(name) + "\""),
-                std::string::npos)
+      EXPECT_NE(std::string(error.what()).find("\"" + std::string(name) + "\""), std::string::npos)
           << error.what();
     }
   }

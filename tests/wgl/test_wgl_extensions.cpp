@@ -118,9 +118,9 @@ TEST_F(ProcAddressTest, FunctionsNewerThanTheContextAreNull) {
 }
 
 TEST_F(ProcAddressTest, TheWglExtensionFunctionsAreHandedOut) {
-  for (const char* name : {"wglCreateContextAttribsARB", "wglChoosePixelFormatARB",
-                           "wglGetPixelFormatAttribivARB", "wglGetExtensionsStringARB",
-                           "wglSwapIntervalEXT", "wglGetSwapIntervalEXT"}) {
+  for (const char* name :
+       {"wglCreateContextAttribsARB", "wglChoosePixelFormatARB", "wglGetPixelFormatAttribivARB",
+        "wglGetExtensionsStringARB", "wglSwapIntervalEXT", "wglGetSwapIntervalEXT"}) {
     EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
   }
 }

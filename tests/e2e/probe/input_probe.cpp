@@ -55,8 +55,7 @@ class InputProbe : public GL3Application {
     if (keyboard.typedLength() > 0) {
       char line[64 + 9 * 64];
       int used = std::snprintf(line, sizeof(line), "%d typed", m_frame);
-      for (int i = 0; i < keyboard.typedLength() && used < static_cast<int>(sizeof(line)) - 10;
-           ++i)
+      for (int i = 0; i < keyboard.typedLength() && used < static_cast<int>(sizeof(line)) - 10; ++i)
         used += std::snprintf(line + used, sizeof(line) - used, " %x",
                               static_cast<unsigned int>(keyboard.typedText()[i]));
       say("%s", line);
