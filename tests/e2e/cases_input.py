@@ -11,6 +11,7 @@ from xsession import poll
 
 PROBE_TITLE = "Orlumen Input Probe"
 VK_T = 0x54
+VK_F1 = 0x70
 VK_ESCAPE = 0x1B
 
 
@@ -61,9 +62,15 @@ class InputCases(E2ECase):
         run = self.start(program=Config.probe, args=args)
         wid = self.wait_for_window(run, PROBE_TITLE)
         log = ProbeLog(run.directory)
-        # Frames are running once the probe has said it is alive.
+        # Frames are running once the probe has said it is alive, and keys reach it once it has
+        # seen one: the window manager (or Wine) may hand the window the focus a little later.
         self.wait_until("the probe's first frames", lambda: log.last_frame() >= 10,
-                        lambda: "log %r" % log.lines(), timeout=self.timeout(10, wine=20))
+                        lambda: "log %r" % log.lines(), timeout=20)
+        deadline = time.monotonic() + self.timeout(10)
+        while log.presses(VK_F1) == 0:  # F1 types nothing and counts for nothing here
+            self.assertLess(time.monotonic(), deadline, "no key reached the probe")
+            self.display.run("xdotool", "key", "F1")
+            time.sleep(0.5)
         return run, wid, log
 
     def quit(self, run):
