@@ -15,8 +15,9 @@ struct Texture2D;
 ///
 /// The framework asks for an OpenGL 3.2 core, forward-compatible context (or 3.1, then 3.0, both
 /// forward-compatible, where the driver offers no 3.2) and drivers may answer with a later
-/// version. Mesa's llvmpipe, natively and under Wine, gives 4.5 core, forward-compatible, with
-/// depth 24, stencil 8 and, for GL3Application::m_requestedSamples = -1, 4 samples. Shaders
+/// version. Mesa's llvmpipe, natively and under Wine, gives 4.5 core, forward-compatible; with
+/// GL3Application::m_requestedSamples = -1 its window has depth 24, stencil 8 and 4 samples,
+/// with the default 0 depth 16, no stencil and no samples (the ordinary pixel format). Shaders
 /// written for `#version 330 core` and the core API are what a scene can count on: nothing of
 /// the compatibility profile (no fixed-function pipeline, no client-side arrays).
 /// @since 0.1.0
@@ -153,7 +154,8 @@ class GL3Application {
   /// @{
 
   /// Registers the window class from #m_windowClass and creates the window, hidden, with a
-  /// client area half the screen in each dimension, centred. False when either fails.
+  /// client area of #m_windowWidth x #m_windowHeight as set before run() (half the screen in a
+  /// dimension left 0), centred. False when either fails.
   bool createWindow();
   /// The window class's procedure: routes each message to the object's handleMessage().
   static LRESULT CALLBACK staticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

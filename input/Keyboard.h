@@ -44,8 +44,11 @@ class Keyboard {
   ///
   /// Control characters come as they are typed: 8 for Backspace, 13 for Enter, 27 for Escape,
   /// 9 for Tab, 1 to 26 for Ctrl+A to Ctrl+Z. Characters typed with Alt held (`WM_SYSCHAR`) are
-  /// commands, not text, and are left out. The window is an ANSI window: a character outside the
-  /// system's ANSI code page reaches it as that code page converts it.
+  /// commands, not text, and are left out. Each `WM_CHAR` is taken as a UTF-16 code unit. The
+  /// framework's window is an ANSI one, so Windows hands it characters in the system's ANSI code
+  /// page: ASCII and, for the Western code page 1252, most of Latin-1 read as themselves, a
+  /// character outside the code page arrives as the code page converts it (often `?`), and the
+  /// native platform brings Latin-1.
   ///
   /// Read it in GL3Application::update(); the next frame replaces it. When more than
   /// #kTypedCapacity characters arrive in one frame, the first #kTypedCapacity are kept and
