@@ -29,6 +29,8 @@ GL3Application::GL3Application()
       m_isFullScreen(false),
       m_isActive(false),
       m_startFullScreen(false),
+      m_requestedSwapInterval(-1),
+      m_contextInfo(),
       m_savedWindowRect(),
       m_windowClass() {
   m_windowClass.cbSize = sizeof(WNDCLASSEXA);
@@ -88,6 +90,8 @@ int GL3Application::run() {
 }
 
 void GL3Application::init(int, char**) {}
+
+const GLContextInfo& GL3Application::contextInfo() const { return m_contextInfo; }
 
 void GL3Application::render() {
   glViewport(0, 0, m_windowWidth, m_windowHeight);

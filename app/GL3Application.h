@@ -12,6 +12,46 @@
 
 struct Texture2D;
 
+/// @brief The OpenGL context a scene got, as the driver reports it once the context is current:
+/// GL3Application::contextInfo().
+/// @headerfile orlumen.h <orlumen/orlumen.h>
+///
+/// The framework asks for an OpenGL 3.2 core, forward-compatible context (or 3.1, then 3.0, both
+/// forward-compatible, where the driver offers no 3.2) and drivers may answer with a later
+/// version. Mesa's llvmpipe, natively and under Wine, gives 4.5 core, forward-compatible; with
+/// GL3Application::m_requestedSamples = -1 its window has depth 24, stencil 8 and 4 samples,
+/// with the default 0 depth 16, no stencil and no samples (the ordinary pixel format). Shaders
+/// written for `#version 330 core` and the core API are what a scene can count on: nothing of
+/// the compatibility profile (no fixed-function pipeline, no client-side arrays).
+/// @since 0.1.0
+struct GLContextInfo {
+  int majorVersion = 0;  ///< `GL_MAJOR_VERSION`, e.g. 4
+  int minorVersion = 0;  ///< `GL_MINOR_VERSION`, e.g. 5
+  /// `GL_CONTEXT_PROFILE_MASK`: `GL_CONTEXT_CORE_PROFILE_BIT` (1) for a core context,
+  /// `GL_CONTEXT_COMPATIBILITY_PROFILE_BIT` (2) for a compatibility one, 0 for a 3.0 or 3.1
+  /// context, which has no profiles.
+  int profileMask = 0;
+  /// `GL_CONTEXT_FLAGS`: `GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT` (1) set for the framework's
+  /// forward-compatible contexts; `GL_CONTEXT_FLAG_DEBUG_BIT` (2) is never asked for.
+  int flags = 0;
+  int depthBits = 0;    ///< bits of the window's depth buffer (0: none)
+  int stencilBits = 0;  ///< bits of the window's stencil buffer (0: none)
+  int samples = 0;      ///< `GL_SAMPLES`: samples per pixel of the window (0: not multisampled)
+  /// The swap interval in effect, read back from the driver (`wglGetSwapIntervalEXT`): 1 when
+  /// each buffer swap waits for a vertical blank, 0 when none does; -1 where the driver has no
+  /// `WGL_EXT_swap_control` and cannot tell.
+  int swapInterval = -1;
+
+  /// @brief True for a core-profile context.
+  /// @return whether #profileMask has the core bit.
+  /// @since 0.1.0
+  bool core() const { return (profileMask & 1) != 0; }
+  /// @brief True for a forward-compatible context (the deprecated API removed).
+  /// @return whether #flags has the forward-compatible bit.
+  /// @since 0.1.0
+  bool forwardCompatible() const { return (flags & 1) != 0; }
+};
+
 /// @brief The framework's base class: a scene derives from it, and run() does the rest.
 /// @headerfile orlumen.h <orlumen/orlumen.h>
 ///
@@ -20,8 +60,9 @@ struct Texture2D;
 ///
 /// A scene derives one class from it, overrides init(), update(), render() and shutdown() (each
 /// does nothing but render() by default), may look at the window's messages before the framework
-/// does (windowMessage()), may set the request fields (#m_windowTitle,
-/// #m_requestedSamples, #m_startFullScreen, #m_requestedAnisotropy) in its constructor, and the
+/// does (windowMessage()), may set the request fields (#m_windowTitle, #m_windowWidth,
+/// #m_windowHeight, #m_requestedSamples, #m_requestedSwapInterval, #m_startFullScreen,
+/// #m_requestedAnisotropy) in its constructor, and the
 /// entry point constructs one object on its stack and returns run():
 ///
 /// @code
@@ -188,6 +229,14 @@ class GL3Application {
   /// @since 0.1.0
   void quit(int exitCode);
 
+  /// @brief The OpenGL context the scene got: version, profile, flags, depth, stencil, samples
+  /// and swap interval, read from the driver right after the context was made current.
+  /// @return the description; all zero (swap interval -1) before run() has made the context,
+  ///   i.e. valid from init() on.
+  /// @when From init() on.
+  /// @since 0.1.0
+  const GLContextInfo& contextInfo() const;
+
   /// @brief Switches between the framed window and a borderless topmost window of the screen's
   /// size (the display mode stays as it is).
   ///
@@ -258,11 +307,12 @@ class GL3Application {
   /// run() calls these in order; a scene does not.
   /// @{
 
-  /// @brief Registers the window class and creates the window, hidden, with a client area half
-  /// the screen in each dimension, centred.
+  /// @brief Registers the window class and creates the window, hidden, with the client size
+  /// asked for before run(), centred.
   ///
-  /// The class is #m_windowClass, the title #m_windowTitle; #m_hWnd, #m_windowWidth and
-  /// #m_windowHeight are set.
+  /// The class is #m_windowClass, the title #m_windowTitle; the client area is #m_windowWidth x
+  /// #m_windowHeight as set before run(), half the screen in a dimension left 0. #m_hWnd,
+  /// #m_windowWidth and #m_windowHeight are set.
   /// @return true when the window exists; false when the class could not be registered or the
   ///   window not created (the class is unregistered again)
   /// @when Called by run() first; a scene does not call it.
@@ -310,7 +360,8 @@ class GL3Application {
   /// context and makes it current.
   ///
   /// The contexts asked for, in order: 3.2 core profile, forward-compatible; 3.1
-  /// forward-compatible; 3.0 forward-compatible. Sets #m_hDC, #m_hRC and #m_maxAnisotropy.
+  /// forward-compatible; 3.0 forward-compatible. Sets #m_hDC, #m_hRC and #m_maxAnisotropy, then
+  /// applies #m_requestedSwapInterval and fills #m_contextInfo (describeGLContext()).
   /// @failure Throws a `std::runtime_error` saying what failed, and leaves what it made for
   ///   destroyGLContext(): "GetDC() failed.", "GetVersionEx() failed.", "SetPixelFormat()
   ///   failed.", "Required extension WGL_ARB_create_context is not supported.",
@@ -319,6 +370,11 @@ class GL3Application {
   /// @when Called by run() after createWindow(); a scene does not call it.
   /// @since 0.1.0
   void createGLContext();
+  /// @brief Applies #m_requestedSwapInterval to the current context and reads the context's
+  /// description into #m_contextInfo; createGLContext() calls it last.
+  /// @when Called by createGLContext(); a scene does not call it.
+  /// @since 0.1.0
+  void describeGLContext();
   /// @brief Deletes the loaded textures' names, releases the contexts and unregisters the
   /// window class.
   ///
@@ -329,7 +385,7 @@ class GL3Application {
   void destroyGLContext();
   /// @}
 
-  // Fields, in the order the framework keeps them. A scene may set the four marked "Set before
+  // Fields, in the order the framework keeps them. A scene may set those marked "Set before
   // run()" in its constructor, sets m_exitCode through quit(), and reads the others.
 
   /// @brief Set before run(): the window's title. Default "Orlumen".
@@ -352,18 +408,22 @@ class GL3Application {
   /// @when Read from init() on; null before createGLContext() and after destroyGLContext().
   /// @since 0.1.0
   HGLRC m_hRC;
-  /// @brief The client area's width in pixels, kept current.
+  /// @brief The client area's width in pixels, kept current; set before run(), the first client
+  /// width wanted.
   ///
-  /// Half the screen's width after createWindow(), the screen's in full screen, 0 while the
-  /// window is minimised.
-  /// @when Read from init() on (for the viewport and the aspect ratio, in render()).
+  /// The default 0 takes half the screen's width; the window is centred on the screen. The
+  /// screen's width in full screen, 0 while the window is minimised.
+  /// @when Set in the scene's constructor (before run()); read from init() on (for the viewport
+  ///   and the aspect ratio, in render()).
   /// @since 0.1.0
   int m_windowWidth;
-  /// @brief The client area's height in pixels, kept current.
+  /// @brief The client area's height in pixels, kept current; set before run(), the first client
+  /// height wanted.
   ///
-  /// Half the screen's height after createWindow(), the screen's in full screen, 0 while the
-  /// window is minimised.
-  /// @when Read from init() on (for the viewport and the aspect ratio, in render()).
+  /// The default 0 takes half the screen's height. The screen's height in full screen, 0 while
+  /// the window is minimised.
+  /// @when Set in the scene's constructor (before run()); read from init() on (for the viewport
+  ///   and the aspect ratio, in render()).
   /// @since 0.1.0
   int m_windowHeight;
   /// @brief The code run() returns when the window is destroyed; quit() sets it. Default 0.
@@ -414,6 +474,23 @@ class GL3Application {
   /// @when Set in the scene's constructor; read by mainLoop().
   /// @since 0.1.0
   bool m_startFullScreen;
+  /// @brief Set before run(): the swap interval wanted: 1 makes each buffer swap wait for a
+  /// vertical blank (vsync), 0 makes none wait, n > 1 waits for n; the default -1 leaves the
+  /// driver's own setting.
+  ///
+  /// Applied through `WGL_EXT_swap_control` once the context is current (natively over
+  /// `GLX_EXT_swap_control` or `GLX_MESA_swap_control`). A driver without it, or one that
+  /// refuses the value, leaves its own setting and the run goes on; contextInfo() tells what is
+  /// in effect. Where the X server's GLX can wait for no vertical blank at all (Mesa's software
+  /// renderer on Xvfb), both Wine and the native platform keep the interval and read it back,
+  /// and frames are not held back.
+  /// @when Set in the scene's constructor, before run().
+  /// @since 0.1.0
+  int m_requestedSwapInterval;
+  /// @brief What contextInfo() returns; filled by context creation.
+  /// @when Read through contextInfo(); a scene does not write it.
+  /// @since 0.1.0
+  GLContextInfo m_contextInfo;
   /// @brief The window's rectangle (screen coordinates, frame included) saved on entering full
   /// screen.
   /// @when Kept by toggleFullScreen(); a scene does not change it.

@@ -15,6 +15,10 @@ const LONG kFullScreenStyle = static_cast<LONG>(WS_POPUP | WS_CLIPSIBLINGS | WS_
 bool GL3Application::createWindow() {
   if (!RegisterClassExA(&m_windowClass)) return false;
 
+  // The size the scene asked for: the messages of the creation overwrite the fields.
+  const int wantedWidth = m_windowWidth;
+  const int wantedHeight = m_windowHeight;
+
   // The object travels as the creation parameter, so that the messages sent during creation
   // already reach it (see staticWindowProc).
   m_hWnd = CreateWindowExA(kWindowedExStyle, m_windowClass.lpszClassName, m_windowTitle,
@@ -24,15 +28,15 @@ bool GL3Application::createWindow() {
     return false;
   }
 
-  // A client area of half the screen in each dimension, centred.
+  // The client size the scene asked for, centred; half the screen in each dimension it left 0.
   int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  int halfWidth = screenWidth / 2;
-  int halfHeight = screenHeight / 2;
-  int left = (screenWidth - halfWidth) / 2;
-  int top = (screenHeight - halfHeight) / 2;
+  int width = wantedWidth > 0 ? wantedWidth : screenWidth / 2;
+  int height = wantedHeight > 0 ? wantedHeight : screenHeight / 2;
+  int left = (screenWidth - width) / 2;
+  int top = (screenHeight - height) / 2;
   RECT rect;
-  SetRect(&rect, left, top, left + halfWidth, top + halfHeight);
+  SetRect(&rect, left, top, left + width, top + height);
   AdjustWindowRectEx(&rect, kWindowedStyle, FALSE, kWindowedExStyle);
   MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 
@@ -65,6 +69,7 @@ LRESULT CALLBACK GL3Application::staticWindowProc(HWND hwnd, UINT msg, WPARAM wP
 LRESULT GL3Application::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Mouse::instance().handleMessage(msg, wParam, lParam);
   if (msg == WM_CHAR) Keyboard::instance().m_lastCharacter = static_cast<unsigned int>(wParam);
+  Keyboard::instance().handleMessage(msg, wParam, lParam);
 
   switch (msg) {
     case WM_DESTROY:

@@ -560,22 +560,27 @@ class Bench:
     # --- The scripted platform: allocations and instructions per frame ---------------------------
 
     def allocations(self):
-        frames = 1000
-        out = subprocess.run([os.path.join(self.bin, "bench_frames"), str(frames), "--allocations"],
-                             cwd=self.bin, env=self.env_plain(), capture_output=True, text=True,
-                             timeout=120)
-        match = re.search(r"allocations (\d+) (\d+) (\d+)", out.stdout)
-        if out.returncode != 0 or not match:
-            raise RuntimeError("bench_frames failed:\n" + out.stderr)
-        count = int(match.group(1))
-        figure = Figure("Heap allocations per frame", "malloc/operator new hook, the real Demo on "
-                        "the scripted platform, %d frames after the first" % frames, "0",
-                        unit="%g")
-        figure.values = [count / frames]
-        figure.context = "%d allocations in %d frames (and %s from the start to the first frame, " \
-            "which shows the hook counting)" % (count, frames, match.group(3))
-        figure.verdict = count == 0
-        self.figures.append(figure)
+        # Also with a key pressed, its character typed and four raw mouse moves before each frame
+        # (counted from the second frame: the platform's recorder names each message once).
+        for extra, name, after in (([], "Heap allocations per frame", "the first"),
+                                   (["--input"], "Heap allocations per frame, typing and moving "
+                                    "the mouse", "the second")):
+            frames = 1000
+            out = subprocess.run([os.path.join(self.bin, "bench_frames"), str(frames),
+                                  "--allocations"] + extra,
+                                 cwd=self.bin, env=self.env_plain(), capture_output=True,
+                                 text=True, timeout=120)
+            match = re.search(r"allocations (\d+) (\d+) (\d+)", out.stdout)
+            if out.returncode != 0 or not match:
+                raise RuntimeError("bench_frames failed:\n" + out.stderr)
+            count, counted = int(match.group(1)), int(match.group(2))
+            figure = Figure(name, "malloc/operator new hook, the real Demo on the scripted "
+                            "platform, %d frames after %s" % (counted, after), "0", unit="%g")
+            figure.values = [count / counted]
+            figure.context = "%d allocations in %d frames (and %s before them, which shows the " \
+                "hook counting)" % (count, counted, match.group(3))
+            figure.verdict = count == 0
+            self.figures.append(figure)
 
     def callgrind(self):
         n = self.args.callgrind_frames
@@ -607,6 +612,7 @@ class Bench:
         figure.text = "%.0f instructions: framework and scene %.0f, platform %.0f" % (
             per_frame, per_frame - platform, platform)
         self.figures.append(figure)
+        self.callgrind_input(n, totals)
         items = []
         for name in set(functions[n]) | set(functions[2 * n]):
             delta = (functions[2 * n].get(name, 0) - functions[n].get(name, 0)) / n
@@ -618,6 +624,29 @@ class Bench:
                                 if d >= 1 and "::run()" not in name and re.match(
                                     r"(%s)?(app|demo|gl|input|math|resources)/[^/:]+:" %
                                     re.escape(root), name)][:10]
+
+    def callgrind_input(self, n, quiet):
+        """The frame again, with a key pressed, its character typed and four raw mouse moves
+        before each: what handling that input costs a frame, platform included."""
+        totals = {}
+        for frames in (n, 2 * n):
+            out_file = os.path.join(self.workdir, "callgrind-input.%d" % frames)
+            run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
+                                  os.path.join(self.bin, "bench_frames"), str(frames), "--input"],
+                                 cwd=self.bin, env=self.env_plain(), capture_output=True,
+                                 text=True, timeout=600)
+            if run.returncode != 0:
+                raise RuntimeError("callgrind failed:\n" + run.stderr[-3000:])
+            totals[frames] = callgrind_total(out_file)
+        per_frame = (totals[2 * n] - totals[n]) / n
+        figure = Figure("Framework cost per frame, typing and moving the mouse",
+                        "callgrind as above, with a key press, its character and four raw mouse "
+                        "moves (each with its cursor move) before each frame", "reported",
+                        unit="%.0f instructions")
+        figure.values = [per_frame]
+        figure.context = "%.0f more than the frame without input" % (
+            per_frame - (quiet[2 * n] - quiet[n]) / n)
+        self.figures.append(figure)
 
     # --- Output ----------------------------------------------------------------------------------
 

@@ -67,6 +67,8 @@ void GL3Application::createGLContext() {
     throw std::runtime_error("wglMakeCurrent() failed for OpenGL 3 context.");
 
   if (hasAnisotropicFiltering) glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_maxAnisotropy);
+
+  describeGLContext();
 }
 
 void GL3Application::destroyGLContext() {

@@ -30,7 +30,14 @@ Mouse::Mouse()
       m_buttonSnapshots(),
       m_currentButtons(m_buttonSnapshots[0]),
       m_previousButtons(m_buttonSnapshots[1]),
-      m_rawInput() {}
+      m_rawInput(),
+      m_movementIncoming(),
+      m_movement(),
+      m_lastAbsolute(),
+      m_haveAbsolute(false),
+      m_lastCursor(),
+      m_haveCursor(false),
+      m_rawSinceCursorMove(false) {}
 
 Mouse::~Mouse() { m_hWnd = nullptr; }
 
@@ -56,6 +63,9 @@ bool Mouse::attach(HWND hwnd) {
   std::memset(m_buttonSnapshots, 0, sizeof(m_buttonSnapshots));
   m_currentButtons = m_buttonSnapshots[0];
   m_previousButtons = m_buttonSnapshots[1];
+  // Positions from before are no reference for the next moves.
+  m_haveAbsolute = false;
+  m_haveCursor = false;
   return true;
 }
 
@@ -72,6 +82,7 @@ void Mouse::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // applied a second time.
       if (copied == static_cast<UINT>(-1) || copied < sizeof(RAWINPUTHEADER)) return;
       if (m_rawInput.header.dwType != RIM_TYPEMOUSE) return;
+      followRawMovement();
       // Taken as relative movement whatever the motion flags say.
       m_deltaX = static_cast<float>(m_rawInput.data.mouse.lLastX);
       m_deltaY = static_cast<float>(m_rawInput.data.mouse.lLastY);
@@ -87,6 +98,7 @@ void Mouse::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // Signed: positions left of or above the client area are negative.
       m_cursorX = static_cast<short>(LOWORD(lParam));
       m_cursorY = static_cast<short>(HIWORD(lParam));
+      followCursorMovement();
       return;
     case WM_MOUSEWHEEL:
       m_wheelTotal += static_cast<short>(HIWORD(wParam));
@@ -107,6 +119,45 @@ void Mouse::poll() {
   const int delta = m_wheelTotal - m_wheelTotalAtPoll;
   m_wheelTotalAtPoll = m_wheelTotal;
   m_wheelDelta = static_cast<float>(delta) / 120.0f;
+
+  m_movement[0] = m_movementIncoming[0];
+  m_movement[1] = m_movementIncoming[1];
+  m_movementIncoming[0] = m_movementIncoming[1] = 0;
+}
+
+void Mouse::addMovement(int dx, int dy) {
+  m_movementIncoming[0] += dx;
+  m_movementIncoming[1] += dy;
+}
+
+void Mouse::followRawMovement() {
+  const RAWMOUSE& mouse = m_rawInput.data.mouse;
+  m_rawSinceCursorMove = true;
+  if (!(mouse.usFlags & MOUSE_MOVE_ABSOLUTE)) {
+    addMovement(static_cast<int>(mouse.lLastX), static_cast<int>(mouse.lLastY));
+    return;
+  }
+  // Absolute positions come normalised to 0..65535 across the primary screen: their differences
+  // in pixels are the movement.
+  const long long width = GetSystemMetrics(SM_CXSCREEN);
+  const long long height = GetSystemMetrics(SM_CYSCREEN);
+  const int x = static_cast<int>(mouse.lLastX * width / 65535);
+  const int y = static_cast<int>(mouse.lLastY * height / 65535);
+  if (m_haveAbsolute) addMovement(x - m_lastAbsolute[0], y - m_lastAbsolute[1]);
+  m_lastAbsolute[0] = x;
+  m_lastAbsolute[1] = y;
+  m_haveAbsolute = true;
+}
+
+// A pointer that sends no raw motion (an absolute one, on some systems) still moves the cursor:
+// a cursor move with no raw message since the one before is taken as the movement.
+void Mouse::followCursorMovement() {
+  if (m_haveCursor && !m_rawSinceCursorMove)
+    addMovement(m_cursorX - m_lastCursor[0], m_cursorY - m_lastCursor[1]);
+  m_lastCursor[0] = m_cursorX;
+  m_lastCursor[1] = m_cursorY;
+  m_haveCursor = true;
+  m_rawSinceCursorMove = false;
 }
 
 // Each sum and weight is a float variable so that it is rounded after every step.
@@ -152,6 +203,8 @@ bool Mouse::buttonWentDown(Button button) const {
 
 float Mouse::xDelta() const { return m_deltaX; }
 float Mouse::yDelta() const { return m_deltaY; }
+int Mouse::xMovement() const { return m_movement[0]; }
+int Mouse::yMovement() const { return m_movement[1]; }
 float Mouse::wheelDelta() const { return m_wheelDelta; }
 int Mouse::cursorX() const { return m_cursorX; }
 int Mouse::cursorY() const { return m_cursorY; }

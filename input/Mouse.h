@@ -96,6 +96,24 @@ class Mouse {
   /// @when In GL3Application::update() (or render()).
   /// @since 0.1.0
   float yDelta() const;
+  /// @brief The mouse's x movement since the last frame, right positive: the raw movements of
+  /// every raw mouse message summed, unsmoothed; 0 when the mouse did not move.
+  ///
+  /// Relative devices report device units (mickeys: pixels at the system's default speed,
+  /// before pointer acceleration). For an absolute pointer (a tablet, a virtual machine's or a
+  /// remote desktop's pointer, or positions set by a program) it is the change of position in
+  /// screen pixels, taken from the cursor's moves where the pointer sends no raw motion at all.
+  /// Read it in GL3Application::update(): `m_yaw += mouse.xMovement() * 0.1f;` turns as far as
+  /// the hand moved and stops when it stops.
+  /// @return the summed movement; 0 while the window is inactive (no frames run then).
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
+  int xMovement() const;
+  /// @brief The mouse's y movement since the last frame, down positive, as xMovement().
+  /// @return the summed movement.
+  /// @when In GL3Application::update() (or render()).
+  /// @since 0.1.0
+  int yMovement() const;
   /// @brief Wheel movement during the last frame, in notches: positive away from the user,
   /// fractional for fine wheels.
   /// @return the wheel's movement between the last two snapshots, in notches of 120 units
@@ -152,4 +170,17 @@ class Mouse {
   bool* m_currentButtons;
   bool* m_previousButtons;
   RAWINPUT m_rawInput;
+
+  // Movement since the last poll, and the last poll's; where absolute positions and cursor
+  // moves were last, for the differences that stand in for relative movement.
+  void addMovement(int dx, int dy);
+  void followRawMovement();
+  void followCursorMovement();
+  int m_movementIncoming[2];
+  int m_movement[2];
+  int m_lastAbsolute[2];
+  bool m_haveAbsolute;
+  int m_lastCursor[2];
+  bool m_haveCursor;
+  bool m_rawSinceCursorMove;
 };

@@ -277,7 +277,9 @@ def scripted_functions(scripted_gl_cpp):
 
 
 def no_op(c, name):
-    body = "{}" if c.result == "void" else "{ return {}; }"
+    # Counted under the function's own name, like the functions the driver scripts.
+    count = f'script::detail::countUnscripted("{c.name}");'
+    body = f"{{ {count} }}" if c.result == "void" else f"{{ {count} return {{}}; }}"
     return f"{c.result} APIENTRY {name}{c.parameters(named=False)} {body}\n"
 
 
@@ -286,8 +288,10 @@ def write_fallback_header():
             "#pragma once\n\n"
             '#include "platform/win32.h"\n\n'
             "// A typed no-op for an OpenGL entry point above 1.1, by its exact name; null for any "
-            "other\n// name.\n"
-            "PROC scriptedGLFallback(const char* name);\n")
+            "other\n// name. Each counts its calls under its name.\n"
+            "PROC scriptedGLFallback(const char* name);\n\n"
+            "// Whether the name is one of the OpenGL functions (1.0 to 4.6, core profile).\n"
+            "bool isOpenGLFunction(const char* name);\n")
 
 
 def write_fallback(registry, scripted_gl_cpp):
@@ -299,7 +303,8 @@ def write_fallback(registry, scripted_gl_cpp):
                    "for every later entry point, which scriptedGLFallback hands out by name.") +
             "#include <algorithm>\n#include <cstring>\n#include <iterator>\n\n"
             '#include "gl/GLFunctions.h"\n'
-            '#include "platform/scripted/scripted_gl_fallback.h"\n\n'
+            '#include "platform/scripted/scripted_gl_fallback.h"\n'
+            '#include "platform/scripted/scripted_internal.h"\n\n'
             '// clang-format off\nextern "C" {\n\n' + "".join(no_op(c, c.name) for c in gl11) +
             '\n}  // extern "C"\n\nnamespace {\n\n' +
             "".join(no_op(c, "no" + c.name[2:]) for c in later) +
@@ -307,7 +312,15 @@ def write_fallback(registry, scripted_gl_cpp):
             "// Sorted by name.\nconst NoOp kNoOps[] = {\n" +
             "".join(f'    {{"{c.name}", reinterpret_cast<PROC>(&no{c.name[2:]})}},\n'
                     for c in later) +
+            "};\n\n// Sorted.\nconst char* const kOpenGLFunctions[] = {\n" +
+            "".join(f'    "{name}",\n' for name in sorted(c.name for c in registry.core_commands)) +
             "};\n\n}  // namespace\n// clang-format on\n\n"
+            "bool isOpenGLFunction(const char* name) {\n"
+            "  const char* const* found = std::lower_bound(\n"
+            "      std::begin(kOpenGLFunctions), std::end(kOpenGLFunctions), name,\n"
+            "      [](const char* entry, const char* key) { return std::strcmp(entry, key) < 0; });\n"
+            "  return found != std::end(kOpenGLFunctions) && std::strcmp(*found, name) == 0;\n"
+            "}\n\n"
             "PROC scriptedGLFallback(const char* name) {\n"
             "  const NoOp* found = std::lower_bound(\n"
             "      std::begin(kNoOps), std::end(kNoOps), name,\n"

@@ -50,26 +50,68 @@ std::string imageKey(const std::string& path) {
   return key;
 }
 
-struct KeyEvent {
-  int virtualKey;
-  bool down;
+// One thing the user does before a frame: a key, a mouse move, a button, the wheel, or text.
+struct InputEvent {
+  enum Kind { Key, Move, Button, Wheel, Text };
+  explicit InputEvent(Kind k) : kind(k) {}
+  Kind kind;
+  int a = 0;  // Key: the virtual key; Move: dx; Button: the button; Wheel: delta in 1/120ths
+  int b = 0;  // Move: dy
+  bool down = false;    // Key, Button
+  std::u16string text;  // Text: UTF-16 code units
 };
 
 // What the platform's hooks deliver during a run. They hold it themselves: a hook outlives the
 // run when the run ends before the hook's call comes.
 struct Delivery {
-  std::multimap<int, KeyEvent> keys;  // by frame, in the order given
-  std::map<int, double> timeJumps;    // seconds, by frame
-  bool altDown = false;               // whether keys are system keys
+  std::multimap<int, InputEvent> events;  // by frame, in the order given
+  std::map<int, double> timeJumps;        // seconds, by frame
+  bool altDown = false;                   // whether keys are system keys
+  int cursorX = 0, cursorY = 0;           // in the client area
 };
+
+// UTF-8 to UTF-16; throws for bytes that are not UTF-8 (overlong forms, surrogates and values
+// past U+10FFFF included).
+std::u16string utf16FromUtf8(const std::string& utf8) {
+  std::u16string out;
+  const auto bad = [] {
+    return std::invalid_argument("SceneRun::typeText: the text is not UTF-8");
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
+    if (length == 0 || i + length > utf8.size()) throw bad();
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) throw bad();
+      code = (code << 6) | (next & 0x3F);
+    }
+    static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) throw bad();
+    if (code < 0x10000) {
+      out.push_back(static_cast<char16_t>(code));
+    } else {
+      code -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
 
 }  // namespace
 
 struct SceneRun::Plan {
   int frames = 1;
   double frameSeconds = 1.0 / 60.0;
-  std::multimap<int, KeyEvent> keys;  // by frame, in the order given
-  std::map<int, double> timeJumps;    // seconds, by frame
+  std::multimap<int, InputEvent> events;  // by frame, in the order given
+  std::map<int, double> timeJumps;        // seconds, by frame
   std::string workingDirectory;
   std::map<std::string, script::Bitmap> images;
   bool noOpenGL3Context = false;
@@ -98,13 +140,72 @@ void checkFrame(int frame, const char* what) {
 
 SceneRun& SceneRun::pressKey(int frame, int virtualKey) {
   checkFrame(frame, "SceneRun::pressKey");
-  m_plan->keys.emplace(frame, KeyEvent{virtualKey & 0xFF, true});
+  InputEvent event(InputEvent::Key);
+  event.a = virtualKey & 0xFF;
+  event.down = true;
+  m_plan->events.emplace(frame, event);
   return *this;
 }
 
 SceneRun& SceneRun::releaseKey(int frame, int virtualKey) {
   checkFrame(frame, "SceneRun::releaseKey");
-  m_plan->keys.emplace(frame, KeyEvent{virtualKey & 0xFF, false});
+  InputEvent event(InputEvent::Key);
+  event.a = virtualKey & 0xFF;
+  m_plan->events.emplace(frame, event);
+  return *this;
+}
+
+SceneRun& SceneRun::moveMouse(int frame, int dx, int dy) {
+  checkFrame(frame, "SceneRun::moveMouse");
+  InputEvent event(InputEvent::Move);
+  event.a = dx;
+  event.b = dy;
+  m_plan->events.emplace(frame, event);
+  return *this;
+}
+
+namespace {
+
+void checkButton(int button, const char* what) {
+  if (button < 0 || button > 2)
+    throw std::invalid_argument(std::string(what) +
+                                ": buttons are 0 (left), 1 (right), 2 (middle)");
+}
+
+}  // namespace
+
+SceneRun& SceneRun::pressButton(int frame, int button) {
+  checkFrame(frame, "SceneRun::pressButton");
+  checkButton(button, "SceneRun::pressButton");
+  InputEvent event(InputEvent::Button);
+  event.a = button;
+  event.down = true;
+  m_plan->events.emplace(frame, event);
+  return *this;
+}
+
+SceneRun& SceneRun::releaseButton(int frame, int button) {
+  checkFrame(frame, "SceneRun::releaseButton");
+  checkButton(button, "SceneRun::releaseButton");
+  InputEvent event(InputEvent::Button);
+  event.a = button;
+  m_plan->events.emplace(frame, event);
+  return *this;
+}
+
+SceneRun& SceneRun::turnWheel(int frame, double notches) {
+  checkFrame(frame, "SceneRun::turnWheel");
+  InputEvent event(InputEvent::Wheel);
+  event.a = static_cast<int>(std::lround(notches * WHEEL_DELTA));
+  m_plan->events.emplace(frame, event);
+  return *this;
+}
+
+SceneRun& SceneRun::typeText(int frame, const std::string& utf8) {
+  checkFrame(frame, "SceneRun::typeText");
+  InputEvent event(InputEvent::Text);
+  event.text = utf16FromUtf8(utf8);
+  m_plan->events.emplace(frame, event);
   return *this;
 }
 
@@ -158,6 +259,41 @@ SceneRun& SceneRun::failProgramLink(const std::string& log) {
 
 namespace {
 
+LPARAM cursorParam(const Delivery& delivery) {
+  return static_cast<LPARAM>(
+      static_cast<DWORD>((delivery.cursorX & 0xFFFF) | ((delivery.cursorY & 0xFFFF) << 16)));
+}
+
+void deliverKey(HWND window, const InputEvent& key, Delivery& delivery) {
+  bool& altDown = delivery.altDown;
+  const bool menu = key.a == VK_MENU || key.a == VK_LMENU || key.a == VK_RMENU;
+  if (menu) altDown = key.down;
+  // Alt and whatever is pressed while it is held (or released after it) are system keys.
+  const bool system = menu || altDown;
+  const UINT message =
+      key.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM lParam = kRepeatOnce;
+  if (altDown || (menu && !key.down)) lParam |= kAltHeld;
+  if (!key.down) lParam |= kWasDown | kGoingUp;
+  script::post(window, message, static_cast<WPARAM>(key.a), lParam);
+}
+
+// A relative raw mouse record, then the cursor's move, as Windows sends them.
+void deliverMove(HWND window, const InputEvent& move, Delivery& delivery) {
+  std::vector<RAWINPUT>& records = script::current().rawInput;
+  RAWINPUT record = RAWINPUT();
+  record.header.dwType = RIM_TYPEMOUSE;
+  record.header.dwSize = sizeof(RAWINPUT);
+  record.data.mouse.usFlags = MOUSE_MOVE_RELATIVE;
+  record.data.mouse.lLastX = move.a;
+  record.data.mouse.lLastY = move.b;
+  records.push_back(record);
+  script::post(window, WM_INPUT, RIM_INPUT, static_cast<LPARAM>(records.size()));
+  delivery.cursorX += move.a;
+  delivery.cursorY += move.b;
+  script::post(window, WM_MOUSEMOVE, 0, cursorParam(delivery));
+}
+
 // Frame events reach the window the way the system's do: key messages posted to the active
 // window, taken from the queue (which updates the key state) before the frame's update.
 void deliverFrame(int frame, Delivery& delivery) {
@@ -167,21 +303,32 @@ void deliverFrame(int frame, Delivery& delivery) {
     script::advanceCounter(static_cast<std::int64_t>(std::llround(ticks)));
   }
   const HWND window = script::activeWindow();
-  bool& altDown = delivery.altDown;
-  const auto range = delivery.keys.equal_range(frame);
+  const auto range = delivery.events.equal_range(frame);
   for (auto it = range.first; it != range.second; ++it) {
-    const KeyEvent& key = it->second;
-    const bool menu =
-        key.virtualKey == VK_MENU || key.virtualKey == VK_LMENU || key.virtualKey == VK_RMENU;
-    if (menu) altDown = key.down;
-    // Alt and whatever is pressed while it is held (or released after it) are system keys.
-    const bool system = menu || altDown;
-    const UINT message =
-        key.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lParam = kRepeatOnce;
-    if (altDown || (menu && !key.down)) lParam |= kAltHeld;
-    if (!key.down) lParam |= kWasDown | kGoingUp;
-    script::post(window, message, static_cast<WPARAM>(key.virtualKey), lParam);
+    const InputEvent& event = it->second;
+    switch (event.kind) {
+      case InputEvent::Key:
+        deliverKey(window, event, delivery);
+        break;
+      case InputEvent::Move:
+        deliverMove(window, event, delivery);
+        break;
+      case InputEvent::Button: {
+        static const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        static const UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        script::post(window, event.down ? kDown[event.a] : kUp[event.a], 0, cursorParam(delivery));
+        break;
+      }
+      case InputEvent::Wheel:
+        script::post(window, WM_MOUSEWHEEL,
+                     static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(event.a))) << 16,
+                     cursorParam(delivery));
+        break;
+      case InputEvent::Text:
+        for (const char16_t unit : event.text)
+          script::post(window, WM_CHAR, static_cast<WPARAM>(unit), kRepeatOnce);
+        break;
+    }
   }
 }
 
@@ -240,7 +387,7 @@ int SceneRun::run(const std::function<int()>& program) {
   // Frame 1's events wait in the queue from the window's showing to the loop's first drain;
   // frame n's are delivered when frame n - 1 has been presented.
   const auto delivery = std::make_shared<Delivery>();
-  delivery->keys = plan.keys;
+  delivery->events = plan.events;
   delivery->timeJumps = plan.timeJumps;
   script::after("ShowWindow", 1, [delivery] { deliverFrame(1, *delivery); });
   script.onSwapBuffers = [delivery](int swaps) { deliverFrame(swaps + 1, *delivery); };
@@ -255,6 +402,9 @@ int SceneRun::exitCode() const { return m_plan->exitCode; }
 int SceneRun::framesDrawn() const { return script::count("SwapBuffers"); }
 
 int SceneRun::calls(const std::string& functionName) const {
+  if (!script::knows(functionName.c_str()))
+    throw std::invalid_argument("SceneRun::calls: \"" + functionName +
+                                "\" is no OpenGL, Win32, WGL or GDI+ function the kit knows");
   return script::count(functionName.c_str());
 }
 

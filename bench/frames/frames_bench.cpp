@@ -2,13 +2,15 @@
 // framework and the scene, with the platform answering from plain state. The platform records
 // nothing, so it allocates nothing per call either.
 //
-//   bench_frames <frames> [--allocations]
+//   bench_frames <frames> [--allocations] [--input]
 //
-// Runs the first frame and then <frames> more, and closes the window. With --allocations it
-// counts the heap allocations of those <frames> frames (from the return of the first
-// SwapBuffers to the return of the last) and prints "allocations <count> <frames> <startup>", the
-// last being the count before the first SwapBuffers returned, which shows the hook at work.
-// Without it, it is the workload that callgrind counts instructions of.
+// Runs the first frame and then <frames> more, and closes the window. With --input the user
+// types and moves the mouse all the while: before each frame a key goes down and up, its
+// character is typed, and four raw mouse movements arrive, each with its cursor move. With
+// --allocations it counts the heap allocations of those <frames> frames (from the return of the
+// first SwapBuffers to the return of the last; with --input, from the second) and prints
+// "allocations <count> <frames> <startup>", the last being the count before that, which shows the
+// hook at work. Without it, it is the workload that callgrind counts instructions of.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int frames = std::atoi(argv[1]);
-  const bool countAllocations = argc > 2 && std::strcmp(argv[2], "--allocations") == 0;
+  bool countAllocations = false;
+  bool input = false;
+  for (int i = 2; i < argc; ++i) {
+    countAllocations = countAllocations || std::strcmp(argv[i], "--allocations") == 0;
+    input = input || std::strcmp(argv[i], "--input") == 0;
+  }
 
   script::reset();
   script::Script& s = script::current();
@@ -35,19 +42,39 @@ int main(int argc, char** argv) {
   std::uint64_t allocations = 0;
   std::uint64_t startup = 0;
   int counted = 0;
-  if (countAllocations) {
-    alloc_counter::start();
-    s.onSwapBuffers = [&](int swaps) {
-      if (swaps == 1) {
-        startup = alloc_counter::stop();
-        alloc_counter::start();
-      }
-      if (swaps == 1 + frames) {
-        allocations = alloc_counter::stop();
-        counted = frames;
-      }
-    };
-  }
+  // One raw-input record, handed out for every movement: the script's list does not grow.
+  RAWINPUT movement = RAWINPUT();
+  movement.header.dwType = RIM_TYPEMOUSE;
+  movement.data.mouse.lLastX = 3;
+  movement.data.mouse.lLastY = -2;
+  s.rawInput.push_back(movement);
+  int cursor = 0;
+  const auto deliverInput = [&] {
+    const HWND window = script::activeWindow();
+    script::post(window, WM_KEYDOWN, 'A', 0x001E0001);
+    script::post(window, WM_CHAR, 'a', 0x001E0001);
+    script::post(window, WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001u));
+    for (int i = 0; i < 4; ++i) {
+      cursor = (cursor + 3) & 0x3FF;
+      script::post(window, WM_INPUT, RIM_INPUT, 1);
+      script::post(window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(cursor | (100 << 16)));
+    }
+  };
+  // With input the count starts a frame later: the platform's recorder makes the entry of each
+  // message's name the first time it sees it.
+  const int countFrom = input ? 2 : 1;
+  if (countAllocations) alloc_counter::start();
+  s.onSwapBuffers = [&](int swaps) {
+    if (input && swaps < 1 + frames) deliverInput();
+    if (countAllocations && swaps == countFrom) {
+      startup = alloc_counter::stop();
+      alloc_counter::start();
+    }
+    if (countAllocations && swaps == 1 + frames) {
+      allocations = alloc_counter::stop();
+      counted = frames + 1 - countFrom;
+    }
+  };
 
   int code = 0;
   {

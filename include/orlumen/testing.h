@@ -4,8 +4,10 @@
 /// A test links the CMake target `Orlumen::Testing` (pkg-config: `orlumen-testing`) instead of
 /// `Orlumen::Framework`, and gets the framework on the scripted platform: Win32, WGL, OpenGL and
 /// GDI+ answered by the kit, with no window system, driver or image decoder. A scene then runs
-/// its real life cycle (window, OpenGL 3.2 context, init, frames, shutdown) for a given number
-/// of frames:
+/// its real life cycle (window, OpenGL context, init, frames, shutdown) for a given number of
+/// frames. The kit's driver gives a 3.2 core, forward-compatible context with depth 24,
+/// stencil 8 and no samples (4 for GL3Application::m_requestedSamples = -1), which
+/// GL3Application::contextInfo() reports; it draws nothing.
 ///
 /// @code
 /// #include <orlumen/orlumen.h>
@@ -171,6 +173,47 @@ class SceneRun {
   /// @when Before run().
   /// @since 0.1.0
   SceneRun& releaseKey(int frame, int virtualKey);
+  /// @brief The mouse moves by (`dx`, `dy`) before frame `frame` starts: a raw mouse message
+  /// (Mouse::xMovement(), Mouse::xDelta()) and a cursor move (Mouse::cursorX()) follow each
+  /// other, as on Windows. The cursor starts at (0, 0) in the client area. Several moves for
+  /// one frame arrive one after the other, and that frame's Mouse::xMovement() is their sum.
+  /// @param frame the frame (from 1) whose update sees the move
+  /// @param dx movement right (negative: left), in device units and pixels alike
+  /// @param dy movement down (negative: up)
+  /// @return this run, for chaining
+  /// @since 0.1.0
+  SceneRun& moveMouse(int frame, int dx, int dy);
+  /// @brief The mouse button goes down before frame `frame` starts, at the cursor's position:
+  /// that frame's Mouse snapshot sees it down. A drag is pressButton(), moveMouse() over some
+  /// frames, then releaseButton().
+  /// @param frame the frame (from 1) whose update sees it
+  /// @param button Mouse::LeftButton, Mouse::RightButton or Mouse::MiddleButton (0, 1 or 2;
+  ///   another value throws std::invalid_argument)
+  /// @return this run, for chaining
+  /// @since 0.1.0
+  SceneRun& pressButton(int frame, int button);
+  /// @brief The mouse button comes up before frame `frame` starts.
+  /// @param frame the frame (from 1) whose update sees it up
+  /// @param button as for pressButton()
+  /// @return this run, for chaining
+  /// @since 0.1.0
+  SceneRun& releaseButton(int frame, int button);
+  /// @brief The wheel turns before frame `frame` starts: that frame's Mouse::wheelDelta() is
+  /// `notches` (summed over the turns given for the frame).
+  /// @param frame the frame (from 1) whose update sees it
+  /// @param notches positive away from the user; fractions for fine wheels (in 1/120ths)
+  /// @return this run, for chaining
+  /// @since 0.1.0
+  SceneRun& turnWheel(int frame, double notches);
+  /// @brief The text is typed before frame `frame` starts: that frame's Keyboard::typedText()
+  /// holds its characters, in order, as `WM_CHAR` messages bring them (UTF-16 code units, a pair
+  /// for a character beyond the first plane). Keys are not pressed: the key snapshots and
+  /// Keyboard::keyPresses() do not change.
+  /// @param frame the frame (from 1) whose update sees it
+  /// @param utf8 the text, in UTF-8; text that is not UTF-8 throws std::invalid_argument
+  /// @return this run, for chaining
+  /// @since 0.1.0
+  SceneRun& typeText(int frame, const std::string& utf8);
   /// @brief The time between two frames, as the frame timer measures it (default: 1/60 s).
   /// @param seconds the time, 0 or more
   /// @return this run, for the next setting
@@ -282,9 +325,13 @@ class SceneRun {
   /// @since 0.1.0
   int framesDrawn() const;
   /// @brief How often the named Win32, WGL, GDI+ or OpenGL function was called during the run
-  /// ("glDrawArrays", "MessageBoxA", ...).
-  /// @param functionName the function's name, as it is declared
-  /// @return the number of calls
+  /// ("glDrawArrays", "glDrawElements", "MessageBoxA", ...): every OpenGL function of versions
+  /// 1.0 to 4.6 is counted by its exact name, as is every platform function the kit answers,
+  /// and a window message by its name ("WM_CHAR").
+  /// @param functionName the function's exact name (case matters)
+  /// @return the number of calls, 0 for a function that was never called
+  /// @throws std::invalid_argument for a name that is none of these (a misspelt one, say),
+  ///   with a message that names it, so that it cannot pass for a call that never happened
   /// @when After run().
   /// @since 0.1.0
   int calls(const std::string& functionName) const;

@@ -205,6 +205,9 @@ std::vector<std::string> trace(std::initializer_list<const char*> names = {});
 std::vector<std::string> names(std::initializer_list<const char*> only = {});
 // How often the named function was called since the last reset (recorded or not).
 int count(const char* name);
+// Whether the name is one count() can report on: an OpenGL function (1.0 to 4.6), a function of
+// the platform, or a message the platform names.
+bool knows(const char* name);
 // Position of the first recorded call with this text() prefix at or after `from`, or -1.
 int find(const std::string& textPrefix, int from = 0);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gl/GLFunctions.h"
+#include "gl/WGL_ARB_create_context.h"
 #include "platform/scripted/scripted_internal.h"
 
 using namespace script;
@@ -166,6 +167,15 @@ MatrixText matrixText(int count, const GLfloat* values) {
 }
 
 const Context* currentContext() { return liveContext(state().currentContext); }
+
+// The driver's description of the pixel format a context was made on (null for a format the
+// script does not offer).
+const DriverFormat* formatOfContext(const Context& context) {
+  const std::vector<DriverFormat>& formats = current().pixelFormats;
+  if (context.pixelFormat < 1 || static_cast<std::size_t>(context.pixelFormat) > formats.size())
+    return nullptr;
+  return &formats[static_cast<std::size_t>(context.pixelFormat) - 1];
+}
 
 // A core profile has no GL_EXTENSIONS string; a legacy or compatible context has the script's.
 const std::optional<std::string>& glExtensions() {
@@ -447,6 +457,32 @@ void APIENTRY fakeDeleteQueries(GLsizei n, const GLuint* names) {
   deleteObjects("glDeleteQueries", GLObjectKind::Query, n, names);
 }
 
+// The window's own buffers (the default framebuffer) are those of its pixel format.
+void APIENTRY fakeGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum name,
+                                                      GLint* params) {
+  CallScope call("glGetFramebufferAttachmentParameteriv", "%s, 0x%04x, 0x%04x",
+                 enumName(target).text, attachment, name);
+  if (!haveContext() || !params) return;
+  const Context* context = currentContext();
+  const DriverFormat* format = formatOfContext(*context);
+  const int bits = !format                    ? 0
+                   : attachment == GL_DEPTH   ? format->depthBits
+                   : attachment == GL_STENCIL ? format->stencilBits
+                                              : format->colorBits;
+  switch (name) {
+    case GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE:
+      *params = bits > 0 ? GL_FRAMEBUFFER_DEFAULT : GL_NONE;
+      break;
+    case GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE:
+    case GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE:
+      *params = bits;
+      break;
+    default:
+      return;
+  }
+  call.result("%d", *params);
+}
+
 struct EntryPoint {
   const char* name;
   PROC proc;
@@ -471,6 +507,7 @@ const EntryPoint kEntryPoints[] = {
     ORLUMEN_FAKE(GetProgramiv),
     ORLUMEN_FAKE(GetProgramInfoLog),
     ORLUMEN_FAKE(GetShaderiv),
+    ORLUMEN_FAKE(GetFramebufferAttachmentParameteriv),
     ORLUMEN_FAKE(GetShaderInfoLog),
     ORLUMEN_FAKE(GetUniformLocation),
     ORLUMEN_FAKE(LinkProgram),
@@ -575,6 +612,21 @@ void APIENTRY glGetIntegerv(GLenum name, GLint* data) {
     case GL_VIEWPORT:
       std::memcpy(data, s.viewport, sizeof(s.viewport));
       break;
+    case GL_CONTEXT_PROFILE_MASK:
+      *data = context->core ? GL_CONTEXT_CORE_PROFILE_BIT : GL_CONTEXT_COMPATIBILITY_PROFILE_BIT;
+      break;
+    case GL_CONTEXT_FLAGS:
+      // WGL's forward-compatible bit is 2 and its debug bit 1; GL's are the other way round.
+      *data = ((context->flags & WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB)
+                   ? GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT
+                   : 0) |
+              ((context->flags & WGL_CONTEXT_DEBUG_BIT_ARB) ? GL_CONTEXT_FLAG_DEBUG_BIT : 0);
+      break;
+    case GL_SAMPLES: {
+      const DriverFormat* format = formatOfContext(*context);
+      *data = format ? format->samples : 0;
+      break;
+    }
     default:
       return;
   }

@@ -10,649 +10,650 @@
 
 #include "gl/GLFunctions.h"
 #include "platform/scripted/scripted_gl_fallback.h"
+#include "platform/scripted/scripted_internal.h"
 
 // clang-format off
 extern "C" {
 
-void APIENTRY glCullFace(GLenum) {}
-void APIENTRY glFrontFace(GLenum) {}
-void APIENTRY glHint(GLenum, GLenum) {}
-void APIENTRY glLineWidth(GLfloat) {}
-void APIENTRY glPointSize(GLfloat) {}
-void APIENTRY glPolygonMode(GLenum, GLenum) {}
-void APIENTRY glScissor(GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY glTexParameterf(GLenum, GLenum, GLfloat) {}
-void APIENTRY glTexParameterfv(GLenum, GLenum, const GLfloat*) {}
-void APIENTRY glTexParameteriv(GLenum, GLenum, const GLint*) {}
-void APIENTRY glTexImage1D(GLenum, GLint, GLint, GLsizei, GLint, GLenum, GLenum, const void*) {}
-void APIENTRY glDrawBuffer(GLenum) {}
-void APIENTRY glClearStencil(GLint) {}
-void APIENTRY glClearDepth(GLdouble) {}
-void APIENTRY glStencilMask(GLuint) {}
-void APIENTRY glColorMask(GLboolean, GLboolean, GLboolean, GLboolean) {}
-void APIENTRY glDepthMask(GLboolean) {}
-void APIENTRY glBlendFunc(GLenum, GLenum) {}
-void APIENTRY glLogicOp(GLenum) {}
-void APIENTRY glStencilFunc(GLenum, GLint, GLuint) {}
-void APIENTRY glStencilOp(GLenum, GLenum, GLenum) {}
-void APIENTRY glDepthFunc(GLenum) {}
-void APIENTRY glPixelStoref(GLenum, GLfloat) {}
-void APIENTRY glReadBuffer(GLenum) {}
-void APIENTRY glGetBooleanv(GLenum, GLboolean*) {}
-void APIENTRY glGetDoublev(GLenum, GLdouble*) {}
-void APIENTRY glGetFloatv(GLenum, GLfloat*) {}
-void APIENTRY glGetTexParameterfv(GLenum, GLenum, GLfloat*) {}
-void APIENTRY glGetTexLevelParameterfv(GLenum, GLint, GLenum, GLfloat*) {}
-void APIENTRY glDepthRange(GLdouble, GLdouble) {}
-void APIENTRY glDrawElements(GLenum, GLsizei, GLenum, const void*) {}
-void APIENTRY glPolygonOffset(GLfloat, GLfloat) {}
-void APIENTRY glCopyTexImage1D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLint) {}
-void APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) {}
-void APIENTRY glCopyTexSubImage1D(GLenum, GLint, GLint, GLint, GLint, GLsizei) {}
-void APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY glTexSubImage1D(GLenum, GLint, GLint, GLsizei, GLenum, GLenum, const void*) {}
-void APIENTRY glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) {}
-void APIENTRY glGetPointerv(GLenum, void**) {}
+void APIENTRY glCullFace(GLenum) { script::detail::countUnscripted("glCullFace"); }
+void APIENTRY glFrontFace(GLenum) { script::detail::countUnscripted("glFrontFace"); }
+void APIENTRY glHint(GLenum, GLenum) { script::detail::countUnscripted("glHint"); }
+void APIENTRY glLineWidth(GLfloat) { script::detail::countUnscripted("glLineWidth"); }
+void APIENTRY glPointSize(GLfloat) { script::detail::countUnscripted("glPointSize"); }
+void APIENTRY glPolygonMode(GLenum, GLenum) { script::detail::countUnscripted("glPolygonMode"); }
+void APIENTRY glScissor(GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glScissor"); }
+void APIENTRY glTexParameterf(GLenum, GLenum, GLfloat) { script::detail::countUnscripted("glTexParameterf"); }
+void APIENTRY glTexParameterfv(GLenum, GLenum, const GLfloat*) { script::detail::countUnscripted("glTexParameterfv"); }
+void APIENTRY glTexParameteriv(GLenum, GLenum, const GLint*) { script::detail::countUnscripted("glTexParameteriv"); }
+void APIENTRY glTexImage1D(GLenum, GLint, GLint, GLsizei, GLint, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTexImage1D"); }
+void APIENTRY glDrawBuffer(GLenum) { script::detail::countUnscripted("glDrawBuffer"); }
+void APIENTRY glClearStencil(GLint) { script::detail::countUnscripted("glClearStencil"); }
+void APIENTRY glClearDepth(GLdouble) { script::detail::countUnscripted("glClearDepth"); }
+void APIENTRY glStencilMask(GLuint) { script::detail::countUnscripted("glStencilMask"); }
+void APIENTRY glColorMask(GLboolean, GLboolean, GLboolean, GLboolean) { script::detail::countUnscripted("glColorMask"); }
+void APIENTRY glDepthMask(GLboolean) { script::detail::countUnscripted("glDepthMask"); }
+void APIENTRY glBlendFunc(GLenum, GLenum) { script::detail::countUnscripted("glBlendFunc"); }
+void APIENTRY glLogicOp(GLenum) { script::detail::countUnscripted("glLogicOp"); }
+void APIENTRY glStencilFunc(GLenum, GLint, GLuint) { script::detail::countUnscripted("glStencilFunc"); }
+void APIENTRY glStencilOp(GLenum, GLenum, GLenum) { script::detail::countUnscripted("glStencilOp"); }
+void APIENTRY glDepthFunc(GLenum) { script::detail::countUnscripted("glDepthFunc"); }
+void APIENTRY glPixelStoref(GLenum, GLfloat) { script::detail::countUnscripted("glPixelStoref"); }
+void APIENTRY glReadBuffer(GLenum) { script::detail::countUnscripted("glReadBuffer"); }
+void APIENTRY glGetBooleanv(GLenum, GLboolean*) { script::detail::countUnscripted("glGetBooleanv"); }
+void APIENTRY glGetDoublev(GLenum, GLdouble*) { script::detail::countUnscripted("glGetDoublev"); }
+void APIENTRY glGetFloatv(GLenum, GLfloat*) { script::detail::countUnscripted("glGetFloatv"); }
+void APIENTRY glGetTexParameterfv(GLenum, GLenum, GLfloat*) { script::detail::countUnscripted("glGetTexParameterfv"); }
+void APIENTRY glGetTexLevelParameterfv(GLenum, GLint, GLenum, GLfloat*) { script::detail::countUnscripted("glGetTexLevelParameterfv"); }
+void APIENTRY glDepthRange(GLdouble, GLdouble) { script::detail::countUnscripted("glDepthRange"); }
+void APIENTRY glDrawElements(GLenum, GLsizei, GLenum, const void*) { script::detail::countUnscripted("glDrawElements"); }
+void APIENTRY glPolygonOffset(GLfloat, GLfloat) { script::detail::countUnscripted("glPolygonOffset"); }
+void APIENTRY glCopyTexImage1D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLint) { script::detail::countUnscripted("glCopyTexImage1D"); }
+void APIENTRY glCopyTexImage2D(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) { script::detail::countUnscripted("glCopyTexImage2D"); }
+void APIENTRY glCopyTexSubImage1D(GLenum, GLint, GLint, GLint, GLint, GLsizei) { script::detail::countUnscripted("glCopyTexSubImage1D"); }
+void APIENTRY glCopyTexSubImage2D(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glCopyTexSubImage2D"); }
+void APIENTRY glTexSubImage1D(GLenum, GLint, GLint, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTexSubImage1D"); }
+void APIENTRY glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTexSubImage2D"); }
+void APIENTRY glGetPointerv(GLenum, void**) { script::detail::countUnscripted("glGetPointerv"); }
 
 }  // extern "C"
 
 namespace {
 
-void APIENTRY noActiveShaderProgram(GLuint, GLuint) {}
-void APIENTRY noActiveTexture(GLenum) {}
-void APIENTRY noAttachShader(GLuint, GLuint) {}
-void APIENTRY noBeginConditionalRender(GLuint, GLenum) {}
-void APIENTRY noBeginQuery(GLenum, GLuint) {}
-void APIENTRY noBeginQueryIndexed(GLenum, GLuint, GLuint) {}
-void APIENTRY noBeginTransformFeedback(GLenum) {}
-void APIENTRY noBindAttribLocation(GLuint, GLuint, const GLchar*) {}
-void APIENTRY noBindBuffer(GLenum, GLuint) {}
-void APIENTRY noBindBufferBase(GLenum, GLuint, GLuint) {}
-void APIENTRY noBindBufferRange(GLenum, GLuint, GLuint, GLintptr, GLsizeiptr) {}
-void APIENTRY noBindBuffersBase(GLenum, GLuint, GLsizei, const GLuint*) {}
-void APIENTRY noBindBuffersRange(GLenum, GLuint, GLsizei, const GLuint*, const GLintptr*, const GLsizeiptr*) {}
-void APIENTRY noBindFragDataLocation(GLuint, GLuint, const GLchar*) {}
-void APIENTRY noBindFragDataLocationIndexed(GLuint, GLuint, GLuint, const GLchar*) {}
-void APIENTRY noBindFramebuffer(GLenum, GLuint) {}
-void APIENTRY noBindImageTexture(GLuint, GLuint, GLint, GLboolean, GLint, GLenum, GLenum) {}
-void APIENTRY noBindImageTextures(GLuint, GLsizei, const GLuint*) {}
-void APIENTRY noBindProgramPipeline(GLuint) {}
-void APIENTRY noBindRenderbuffer(GLenum, GLuint) {}
-void APIENTRY noBindSampler(GLuint, GLuint) {}
-void APIENTRY noBindSamplers(GLuint, GLsizei, const GLuint*) {}
-void APIENTRY noBindTextureUnit(GLuint, GLuint) {}
-void APIENTRY noBindTextures(GLuint, GLsizei, const GLuint*) {}
-void APIENTRY noBindTransformFeedback(GLenum, GLuint) {}
-void APIENTRY noBindVertexArray(GLuint) {}
-void APIENTRY noBindVertexBuffer(GLuint, GLuint, GLintptr, GLsizei) {}
-void APIENTRY noBindVertexBuffers(GLuint, GLsizei, const GLuint*, const GLintptr*, const GLsizei*) {}
-void APIENTRY noBlendColor(GLfloat, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noBlendEquation(GLenum) {}
-void APIENTRY noBlendEquationSeparate(GLenum, GLenum) {}
-void APIENTRY noBlendEquationSeparatei(GLuint, GLenum, GLenum) {}
-void APIENTRY noBlendEquationi(GLuint, GLenum) {}
-void APIENTRY noBlendFuncSeparate(GLenum, GLenum, GLenum, GLenum) {}
-void APIENTRY noBlendFuncSeparatei(GLuint, GLenum, GLenum, GLenum, GLenum) {}
-void APIENTRY noBlendFunci(GLuint, GLenum, GLenum) {}
-void APIENTRY noBlitFramebuffer(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) {}
-void APIENTRY noBlitNamedFramebuffer(GLuint, GLuint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) {}
-void APIENTRY noBufferData(GLenum, GLsizeiptr, const void*, GLenum) {}
-void APIENTRY noBufferStorage(GLenum, GLsizeiptr, const void*, GLbitfield) {}
-void APIENTRY noBufferSubData(GLenum, GLintptr, GLsizeiptr, const void*) {}
-GLenum APIENTRY noCheckFramebufferStatus(GLenum) { return {}; }
-GLenum APIENTRY noCheckNamedFramebufferStatus(GLuint, GLenum) { return {}; }
-void APIENTRY noClampColor(GLenum, GLenum) {}
-void APIENTRY noClearBufferData(GLenum, GLenum, GLenum, GLenum, const void*) {}
-void APIENTRY noClearBufferSubData(GLenum, GLenum, GLintptr, GLsizeiptr, GLenum, GLenum, const void*) {}
-void APIENTRY noClearBufferfi(GLenum, GLint, GLfloat, GLint) {}
-void APIENTRY noClearBufferfv(GLenum, GLint, const GLfloat*) {}
-void APIENTRY noClearBufferiv(GLenum, GLint, const GLint*) {}
-void APIENTRY noClearBufferuiv(GLenum, GLint, const GLuint*) {}
-void APIENTRY noClearDepthf(GLfloat) {}
-void APIENTRY noClearNamedBufferData(GLuint, GLenum, GLenum, GLenum, const void*) {}
-void APIENTRY noClearNamedBufferSubData(GLuint, GLenum, GLintptr, GLsizeiptr, GLenum, GLenum, const void*) {}
-void APIENTRY noClearNamedFramebufferfi(GLuint, GLenum, GLint, GLfloat, GLint) {}
-void APIENTRY noClearNamedFramebufferfv(GLuint, GLenum, GLint, const GLfloat*) {}
-void APIENTRY noClearNamedFramebufferiv(GLuint, GLenum, GLint, const GLint*) {}
-void APIENTRY noClearNamedFramebufferuiv(GLuint, GLenum, GLint, const GLuint*) {}
-void APIENTRY noClearTexImage(GLuint, GLint, GLenum, GLenum, const void*) {}
-void APIENTRY noClearTexSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*) {}
-GLenum APIENTRY noClientWaitSync(GLsync, GLbitfield, GLuint64) { return {}; }
-void APIENTRY noClipControl(GLenum, GLenum) {}
-void APIENTRY noColorMaski(GLuint, GLboolean, GLboolean, GLboolean, GLboolean) {}
-void APIENTRY noCompileShader(GLuint) {}
-void APIENTRY noCompressedTexImage1D(GLenum, GLint, GLenum, GLsizei, GLint, GLsizei, const void*) {}
-void APIENTRY noCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*) {}
-void APIENTRY noCompressedTexImage3D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void*) {}
-void APIENTRY noCompressedTexSubImage1D(GLenum, GLint, GLint, GLsizei, GLenum, GLsizei, const void*) {}
-void APIENTRY noCompressedTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*) {}
-void APIENTRY noCompressedTexSubImage3D(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void*) {}
-void APIENTRY noCompressedTextureSubImage1D(GLuint, GLint, GLint, GLsizei, GLenum, GLsizei, const void*) {}
-void APIENTRY noCompressedTextureSubImage2D(GLuint, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*) {}
-void APIENTRY noCompressedTextureSubImage3D(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void*) {}
-void APIENTRY noCopyBufferSubData(GLenum, GLenum, GLintptr, GLintptr, GLsizeiptr) {}
-void APIENTRY noCopyImageSubData(GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei) {}
-void APIENTRY noCopyNamedBufferSubData(GLuint, GLuint, GLintptr, GLintptr, GLsizeiptr) {}
-void APIENTRY noCopyTexSubImage3D(GLenum, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY noCopyTextureSubImage1D(GLuint, GLint, GLint, GLint, GLint, GLsizei) {}
-void APIENTRY noCopyTextureSubImage2D(GLuint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY noCopyTextureSubImage3D(GLuint, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY noCreateBuffers(GLsizei, GLuint*) {}
-void APIENTRY noCreateFramebuffers(GLsizei, GLuint*) {}
-GLuint APIENTRY noCreateProgram(void) { return {}; }
-void APIENTRY noCreateProgramPipelines(GLsizei, GLuint*) {}
-void APIENTRY noCreateQueries(GLenum, GLsizei, GLuint*) {}
-void APIENTRY noCreateRenderbuffers(GLsizei, GLuint*) {}
-void APIENTRY noCreateSamplers(GLsizei, GLuint*) {}
-GLuint APIENTRY noCreateShader(GLenum) { return {}; }
-GLuint APIENTRY noCreateShaderProgramv(GLenum, GLsizei, const GLchar* const*) { return {}; }
-void APIENTRY noCreateTextures(GLenum, GLsizei, GLuint*) {}
-void APIENTRY noCreateTransformFeedbacks(GLsizei, GLuint*) {}
-void APIENTRY noCreateVertexArrays(GLsizei, GLuint*) {}
-void APIENTRY noDebugMessageCallback(GLDEBUGPROC, const void*) {}
-void APIENTRY noDebugMessageControl(GLenum, GLenum, GLenum, GLsizei, const GLuint*, GLboolean) {}
-void APIENTRY noDebugMessageInsert(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*) {}
-void APIENTRY noDeleteBuffers(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteFramebuffers(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteProgram(GLuint) {}
-void APIENTRY noDeleteProgramPipelines(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteQueries(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteRenderbuffers(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteSamplers(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteShader(GLuint) {}
-void APIENTRY noDeleteSync(GLsync) {}
-void APIENTRY noDeleteTransformFeedbacks(GLsizei, const GLuint*) {}
-void APIENTRY noDeleteVertexArrays(GLsizei, const GLuint*) {}
-void APIENTRY noDepthRangeArrayv(GLuint, GLsizei, const GLdouble*) {}
-void APIENTRY noDepthRangeIndexed(GLuint, GLdouble, GLdouble) {}
-void APIENTRY noDepthRangef(GLfloat, GLfloat) {}
-void APIENTRY noDetachShader(GLuint, GLuint) {}
-void APIENTRY noDisableVertexArrayAttrib(GLuint, GLuint) {}
-void APIENTRY noDisableVertexAttribArray(GLuint) {}
-void APIENTRY noDisablei(GLenum, GLuint) {}
-void APIENTRY noDispatchCompute(GLuint, GLuint, GLuint) {}
-void APIENTRY noDispatchComputeIndirect(GLintptr) {}
-void APIENTRY noDrawArraysIndirect(GLenum, const void*) {}
-void APIENTRY noDrawArraysInstanced(GLenum, GLint, GLsizei, GLsizei) {}
-void APIENTRY noDrawArraysInstancedBaseInstance(GLenum, GLint, GLsizei, GLsizei, GLuint) {}
-void APIENTRY noDrawBuffers(GLsizei, const GLenum*) {}
-void APIENTRY noDrawElementsBaseVertex(GLenum, GLsizei, GLenum, const void*, GLint) {}
-void APIENTRY noDrawElementsIndirect(GLenum, GLenum, const void*) {}
-void APIENTRY noDrawElementsInstanced(GLenum, GLsizei, GLenum, const void*, GLsizei) {}
-void APIENTRY noDrawElementsInstancedBaseInstance(GLenum, GLsizei, GLenum, const void*, GLsizei, GLuint) {}
-void APIENTRY noDrawElementsInstancedBaseVertex(GLenum, GLsizei, GLenum, const void*, GLsizei, GLint) {}
-void APIENTRY noDrawElementsInstancedBaseVertexBaseInstance(GLenum, GLsizei, GLenum, const void*, GLsizei, GLint, GLuint) {}
-void APIENTRY noDrawRangeElements(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*) {}
-void APIENTRY noDrawRangeElementsBaseVertex(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*, GLint) {}
-void APIENTRY noDrawTransformFeedback(GLenum, GLuint) {}
-void APIENTRY noDrawTransformFeedbackInstanced(GLenum, GLuint, GLsizei) {}
-void APIENTRY noDrawTransformFeedbackStream(GLenum, GLuint, GLuint) {}
-void APIENTRY noDrawTransformFeedbackStreamInstanced(GLenum, GLuint, GLuint, GLsizei) {}
-void APIENTRY noEnableVertexArrayAttrib(GLuint, GLuint) {}
-void APIENTRY noEnableVertexAttribArray(GLuint) {}
-void APIENTRY noEnablei(GLenum, GLuint) {}
-void APIENTRY noEndConditionalRender(void) {}
-void APIENTRY noEndQuery(GLenum) {}
-void APIENTRY noEndQueryIndexed(GLenum, GLuint) {}
-void APIENTRY noEndTransformFeedback(void) {}
-GLsync APIENTRY noFenceSync(GLenum, GLbitfield) { return {}; }
-void APIENTRY noFlushMappedBufferRange(GLenum, GLintptr, GLsizeiptr) {}
-void APIENTRY noFlushMappedNamedBufferRange(GLuint, GLintptr, GLsizeiptr) {}
-void APIENTRY noFramebufferParameteri(GLenum, GLenum, GLint) {}
-void APIENTRY noFramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) {}
-void APIENTRY noFramebufferTexture(GLenum, GLenum, GLuint, GLint) {}
-void APIENTRY noFramebufferTexture1D(GLenum, GLenum, GLenum, GLuint, GLint) {}
-void APIENTRY noFramebufferTexture2D(GLenum, GLenum, GLenum, GLuint, GLint) {}
-void APIENTRY noFramebufferTexture3D(GLenum, GLenum, GLenum, GLuint, GLint, GLint) {}
-void APIENTRY noFramebufferTextureLayer(GLenum, GLenum, GLuint, GLint, GLint) {}
-void APIENTRY noGenBuffers(GLsizei, GLuint*) {}
-void APIENTRY noGenFramebuffers(GLsizei, GLuint*) {}
-void APIENTRY noGenProgramPipelines(GLsizei, GLuint*) {}
-void APIENTRY noGenQueries(GLsizei, GLuint*) {}
-void APIENTRY noGenRenderbuffers(GLsizei, GLuint*) {}
-void APIENTRY noGenSamplers(GLsizei, GLuint*) {}
-void APIENTRY noGenTransformFeedbacks(GLsizei, GLuint*) {}
-void APIENTRY noGenVertexArrays(GLsizei, GLuint*) {}
-void APIENTRY noGenerateMipmap(GLenum) {}
-void APIENTRY noGenerateTextureMipmap(GLuint) {}
-void APIENTRY noGetActiveAtomicCounterBufferiv(GLuint, GLuint, GLenum, GLint*) {}
-void APIENTRY noGetActiveAttrib(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*) {}
-void APIENTRY noGetActiveSubroutineName(GLuint, GLenum, GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetActiveSubroutineUniformName(GLuint, GLenum, GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetActiveSubroutineUniformiv(GLuint, GLenum, GLuint, GLenum, GLint*) {}
-void APIENTRY noGetActiveUniform(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*) {}
-void APIENTRY noGetActiveUniformBlockName(GLuint, GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetActiveUniformBlockiv(GLuint, GLuint, GLenum, GLint*) {}
-void APIENTRY noGetActiveUniformName(GLuint, GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetActiveUniformsiv(GLuint, GLsizei, const GLuint*, GLenum, GLint*) {}
-void APIENTRY noGetAttachedShaders(GLuint, GLsizei, GLsizei*, GLuint*) {}
-GLint APIENTRY noGetAttribLocation(GLuint, const GLchar*) { return {}; }
-void APIENTRY noGetBooleani_v(GLenum, GLuint, GLboolean*) {}
-void APIENTRY noGetBufferParameteri64v(GLenum, GLenum, GLint64*) {}
-void APIENTRY noGetBufferParameteriv(GLenum, GLenum, GLint*) {}
-void APIENTRY noGetBufferPointerv(GLenum, GLenum, void**) {}
-void APIENTRY noGetBufferSubData(GLenum, GLintptr, GLsizeiptr, void*) {}
-void APIENTRY noGetCompressedTexImage(GLenum, GLint, void*) {}
-void APIENTRY noGetCompressedTextureImage(GLuint, GLint, GLsizei, void*) {}
-void APIENTRY noGetCompressedTextureSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLsizei, void*) {}
-GLuint APIENTRY noGetDebugMessageLog(GLuint, GLsizei, GLenum*, GLenum*, GLuint*, GLenum*, GLsizei*, GLchar*) { return {}; }
-void APIENTRY noGetDoublei_v(GLenum, GLuint, GLdouble*) {}
-void APIENTRY noGetFloati_v(GLenum, GLuint, GLfloat*) {}
-GLint APIENTRY noGetFragDataIndex(GLuint, const GLchar*) { return {}; }
-GLint APIENTRY noGetFragDataLocation(GLuint, const GLchar*) { return {}; }
-void APIENTRY noGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint*) {}
-void APIENTRY noGetFramebufferParameteriv(GLenum, GLenum, GLint*) {}
-GLenum APIENTRY noGetGraphicsResetStatus(void) { return {}; }
-void APIENTRY noGetInteger64i_v(GLenum, GLuint, GLint64*) {}
-void APIENTRY noGetInteger64v(GLenum, GLint64*) {}
-void APIENTRY noGetIntegeri_v(GLenum, GLuint, GLint*) {}
-void APIENTRY noGetInternalformati64v(GLenum, GLenum, GLenum, GLsizei, GLint64*) {}
-void APIENTRY noGetInternalformativ(GLenum, GLenum, GLenum, GLsizei, GLint*) {}
-void APIENTRY noGetMultisamplefv(GLenum, GLuint, GLfloat*) {}
-void APIENTRY noGetNamedBufferParameteri64v(GLuint, GLenum, GLint64*) {}
-void APIENTRY noGetNamedBufferParameteriv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetNamedBufferPointerv(GLuint, GLenum, void**) {}
-void APIENTRY noGetNamedBufferSubData(GLuint, GLintptr, GLsizeiptr, void*) {}
-void APIENTRY noGetNamedFramebufferAttachmentParameteriv(GLuint, GLenum, GLenum, GLint*) {}
-void APIENTRY noGetNamedFramebufferParameteriv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetNamedRenderbufferParameteriv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetObjectLabel(GLenum, GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetObjectPtrLabel(const void*, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetProgramBinary(GLuint, GLsizei, GLsizei*, GLenum*, void*) {}
-void APIENTRY noGetProgramInfoLog(GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetProgramInterfaceiv(GLuint, GLenum, GLenum, GLint*) {}
-void APIENTRY noGetProgramPipelineInfoLog(GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetProgramPipelineiv(GLuint, GLenum, GLint*) {}
-GLuint APIENTRY noGetProgramResourceIndex(GLuint, GLenum, const GLchar*) { return {}; }
-GLint APIENTRY noGetProgramResourceLocation(GLuint, GLenum, const GLchar*) { return {}; }
-GLint APIENTRY noGetProgramResourceLocationIndex(GLuint, GLenum, const GLchar*) { return {}; }
-void APIENTRY noGetProgramResourceName(GLuint, GLenum, GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetProgramResourceiv(GLuint, GLenum, GLuint, GLsizei, const GLenum*, GLsizei, GLsizei*, GLint*) {}
-void APIENTRY noGetProgramStageiv(GLuint, GLenum, GLenum, GLint*) {}
-void APIENTRY noGetProgramiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetQueryBufferObjecti64v(GLuint, GLuint, GLenum, GLintptr) {}
-void APIENTRY noGetQueryBufferObjectiv(GLuint, GLuint, GLenum, GLintptr) {}
-void APIENTRY noGetQueryBufferObjectui64v(GLuint, GLuint, GLenum, GLintptr) {}
-void APIENTRY noGetQueryBufferObjectuiv(GLuint, GLuint, GLenum, GLintptr) {}
-void APIENTRY noGetQueryIndexediv(GLenum, GLuint, GLenum, GLint*) {}
-void APIENTRY noGetQueryObjecti64v(GLuint, GLenum, GLint64*) {}
-void APIENTRY noGetQueryObjectiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetQueryObjectui64v(GLuint, GLenum, GLuint64*) {}
-void APIENTRY noGetQueryObjectuiv(GLuint, GLenum, GLuint*) {}
-void APIENTRY noGetQueryiv(GLenum, GLenum, GLint*) {}
-void APIENTRY noGetRenderbufferParameteriv(GLenum, GLenum, GLint*) {}
-void APIENTRY noGetSamplerParameterIiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetSamplerParameterIuiv(GLuint, GLenum, GLuint*) {}
-void APIENTRY noGetSamplerParameterfv(GLuint, GLenum, GLfloat*) {}
-void APIENTRY noGetSamplerParameteriv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetShaderInfoLog(GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetShaderPrecisionFormat(GLenum, GLenum, GLint*, GLint*) {}
-void APIENTRY noGetShaderSource(GLuint, GLsizei, GLsizei*, GLchar*) {}
-void APIENTRY noGetShaderiv(GLuint, GLenum, GLint*) {}
-const GLubyte* APIENTRY noGetStringi(GLenum, GLuint) { return {}; }
-GLuint APIENTRY noGetSubroutineIndex(GLuint, GLenum, const GLchar*) { return {}; }
-GLint APIENTRY noGetSubroutineUniformLocation(GLuint, GLenum, const GLchar*) { return {}; }
-void APIENTRY noGetSynciv(GLsync, GLenum, GLsizei, GLsizei*, GLint*) {}
-void APIENTRY noGetTexParameterIiv(GLenum, GLenum, GLint*) {}
-void APIENTRY noGetTexParameterIuiv(GLenum, GLenum, GLuint*) {}
-void APIENTRY noGetTextureImage(GLuint, GLint, GLenum, GLenum, GLsizei, void*) {}
-void APIENTRY noGetTextureLevelParameterfv(GLuint, GLint, GLenum, GLfloat*) {}
-void APIENTRY noGetTextureLevelParameteriv(GLuint, GLint, GLenum, GLint*) {}
-void APIENTRY noGetTextureParameterIiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetTextureParameterIuiv(GLuint, GLenum, GLuint*) {}
-void APIENTRY noGetTextureParameterfv(GLuint, GLenum, GLfloat*) {}
-void APIENTRY noGetTextureParameteriv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetTextureSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, GLsizei, void*) {}
-void APIENTRY noGetTransformFeedbackVarying(GLuint, GLuint, GLsizei, GLsizei*, GLsizei*, GLenum*, GLchar*) {}
-void APIENTRY noGetTransformFeedbacki64_v(GLuint, GLenum, GLuint, GLint64*) {}
-void APIENTRY noGetTransformFeedbacki_v(GLuint, GLenum, GLuint, GLint*) {}
-void APIENTRY noGetTransformFeedbackiv(GLuint, GLenum, GLint*) {}
-GLuint APIENTRY noGetUniformBlockIndex(GLuint, const GLchar*) { return {}; }
-void APIENTRY noGetUniformIndices(GLuint, GLsizei, const GLchar* const*, GLuint*) {}
-GLint APIENTRY noGetUniformLocation(GLuint, const GLchar*) { return {}; }
-void APIENTRY noGetUniformSubroutineuiv(GLenum, GLint, GLuint*) {}
-void APIENTRY noGetUniformdv(GLuint, GLint, GLdouble*) {}
-void APIENTRY noGetUniformfv(GLuint, GLint, GLfloat*) {}
-void APIENTRY noGetUniformiv(GLuint, GLint, GLint*) {}
-void APIENTRY noGetUniformuiv(GLuint, GLint, GLuint*) {}
-void APIENTRY noGetVertexArrayIndexed64iv(GLuint, GLuint, GLenum, GLint64*) {}
-void APIENTRY noGetVertexArrayIndexediv(GLuint, GLuint, GLenum, GLint*) {}
-void APIENTRY noGetVertexArrayiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetVertexAttribIiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetVertexAttribIuiv(GLuint, GLenum, GLuint*) {}
-void APIENTRY noGetVertexAttribLdv(GLuint, GLenum, GLdouble*) {}
-void APIENTRY noGetVertexAttribPointerv(GLuint, GLenum, void**) {}
-void APIENTRY noGetVertexAttribdv(GLuint, GLenum, GLdouble*) {}
-void APIENTRY noGetVertexAttribfv(GLuint, GLenum, GLfloat*) {}
-void APIENTRY noGetVertexAttribiv(GLuint, GLenum, GLint*) {}
-void APIENTRY noGetnCompressedTexImage(GLenum, GLint, GLsizei, void*) {}
-void APIENTRY noGetnTexImage(GLenum, GLint, GLenum, GLenum, GLsizei, void*) {}
-void APIENTRY noGetnUniformdv(GLuint, GLint, GLsizei, GLdouble*) {}
-void APIENTRY noGetnUniformfv(GLuint, GLint, GLsizei, GLfloat*) {}
-void APIENTRY noGetnUniformiv(GLuint, GLint, GLsizei, GLint*) {}
-void APIENTRY noGetnUniformuiv(GLuint, GLint, GLsizei, GLuint*) {}
-void APIENTRY noInvalidateBufferData(GLuint) {}
-void APIENTRY noInvalidateBufferSubData(GLuint, GLintptr, GLsizeiptr) {}
-void APIENTRY noInvalidateFramebuffer(GLenum, GLsizei, const GLenum*) {}
-void APIENTRY noInvalidateNamedFramebufferData(GLuint, GLsizei, const GLenum*) {}
-void APIENTRY noInvalidateNamedFramebufferSubData(GLuint, GLsizei, const GLenum*, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY noInvalidateSubFramebuffer(GLenum, GLsizei, const GLenum*, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY noInvalidateTexImage(GLuint, GLint) {}
-void APIENTRY noInvalidateTexSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei) {}
-GLboolean APIENTRY noIsBuffer(GLuint) { return {}; }
-GLboolean APIENTRY noIsEnabledi(GLenum, GLuint) { return {}; }
-GLboolean APIENTRY noIsFramebuffer(GLuint) { return {}; }
-GLboolean APIENTRY noIsProgram(GLuint) { return {}; }
-GLboolean APIENTRY noIsProgramPipeline(GLuint) { return {}; }
-GLboolean APIENTRY noIsQuery(GLuint) { return {}; }
-GLboolean APIENTRY noIsRenderbuffer(GLuint) { return {}; }
-GLboolean APIENTRY noIsSampler(GLuint) { return {}; }
-GLboolean APIENTRY noIsShader(GLuint) { return {}; }
-GLboolean APIENTRY noIsSync(GLsync) { return {}; }
-GLboolean APIENTRY noIsTransformFeedback(GLuint) { return {}; }
-GLboolean APIENTRY noIsVertexArray(GLuint) { return {}; }
-void APIENTRY noLinkProgram(GLuint) {}
-void* APIENTRY noMapBuffer(GLenum, GLenum) { return {}; }
-void* APIENTRY noMapBufferRange(GLenum, GLintptr, GLsizeiptr, GLbitfield) { return {}; }
-void* APIENTRY noMapNamedBuffer(GLuint, GLenum) { return {}; }
-void* APIENTRY noMapNamedBufferRange(GLuint, GLintptr, GLsizeiptr, GLbitfield) { return {}; }
-void APIENTRY noMemoryBarrier(GLbitfield) {}
-void APIENTRY noMemoryBarrierByRegion(GLbitfield) {}
-void APIENTRY noMinSampleShading(GLfloat) {}
-void APIENTRY noMultiDrawArrays(GLenum, const GLint*, const GLsizei*, GLsizei) {}
-void APIENTRY noMultiDrawArraysIndirect(GLenum, const void*, GLsizei, GLsizei) {}
-void APIENTRY noMultiDrawArraysIndirectCount(GLenum, const void*, GLintptr, GLsizei, GLsizei) {}
-void APIENTRY noMultiDrawElements(GLenum, const GLsizei*, GLenum, const void* const*, GLsizei) {}
-void APIENTRY noMultiDrawElementsBaseVertex(GLenum, const GLsizei*, GLenum, const void* const*, GLsizei, const GLint*) {}
-void APIENTRY noMultiDrawElementsIndirect(GLenum, GLenum, const void*, GLsizei, GLsizei) {}
-void APIENTRY noMultiDrawElementsIndirectCount(GLenum, GLenum, const void*, GLintptr, GLsizei, GLsizei) {}
-void APIENTRY noNamedBufferData(GLuint, GLsizeiptr, const void*, GLenum) {}
-void APIENTRY noNamedBufferStorage(GLuint, GLsizeiptr, const void*, GLbitfield) {}
-void APIENTRY noNamedBufferSubData(GLuint, GLintptr, GLsizeiptr, const void*) {}
-void APIENTRY noNamedFramebufferDrawBuffer(GLuint, GLenum) {}
-void APIENTRY noNamedFramebufferDrawBuffers(GLuint, GLsizei, const GLenum*) {}
-void APIENTRY noNamedFramebufferParameteri(GLuint, GLenum, GLint) {}
-void APIENTRY noNamedFramebufferReadBuffer(GLuint, GLenum) {}
-void APIENTRY noNamedFramebufferRenderbuffer(GLuint, GLenum, GLenum, GLuint) {}
-void APIENTRY noNamedFramebufferTexture(GLuint, GLenum, GLuint, GLint) {}
-void APIENTRY noNamedFramebufferTextureLayer(GLuint, GLenum, GLuint, GLint, GLint) {}
-void APIENTRY noNamedRenderbufferStorage(GLuint, GLenum, GLsizei, GLsizei) {}
-void APIENTRY noNamedRenderbufferStorageMultisample(GLuint, GLsizei, GLenum, GLsizei, GLsizei) {}
-void APIENTRY noObjectLabel(GLenum, GLuint, GLsizei, const GLchar*) {}
-void APIENTRY noObjectPtrLabel(const void*, GLsizei, const GLchar*) {}
-void APIENTRY noPatchParameterfv(GLenum, const GLfloat*) {}
-void APIENTRY noPatchParameteri(GLenum, GLint) {}
-void APIENTRY noPauseTransformFeedback(void) {}
-void APIENTRY noPointParameterf(GLenum, GLfloat) {}
-void APIENTRY noPointParameterfv(GLenum, const GLfloat*) {}
-void APIENTRY noPointParameteri(GLenum, GLint) {}
-void APIENTRY noPointParameteriv(GLenum, const GLint*) {}
-void APIENTRY noPolygonOffsetClamp(GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noPopDebugGroup(void) {}
-void APIENTRY noPrimitiveRestartIndex(GLuint) {}
-void APIENTRY noProgramBinary(GLuint, GLenum, const void*, GLsizei) {}
-void APIENTRY noProgramParameteri(GLuint, GLenum, GLint) {}
-void APIENTRY noProgramUniform1d(GLuint, GLint, GLdouble) {}
-void APIENTRY noProgramUniform1dv(GLuint, GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noProgramUniform1f(GLuint, GLint, GLfloat) {}
-void APIENTRY noProgramUniform1fv(GLuint, GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noProgramUniform1i(GLuint, GLint, GLint) {}
-void APIENTRY noProgramUniform1iv(GLuint, GLint, GLsizei, const GLint*) {}
-void APIENTRY noProgramUniform1ui(GLuint, GLint, GLuint) {}
-void APIENTRY noProgramUniform1uiv(GLuint, GLint, GLsizei, const GLuint*) {}
-void APIENTRY noProgramUniform2d(GLuint, GLint, GLdouble, GLdouble) {}
-void APIENTRY noProgramUniform2dv(GLuint, GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noProgramUniform2f(GLuint, GLint, GLfloat, GLfloat) {}
-void APIENTRY noProgramUniform2fv(GLuint, GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noProgramUniform2i(GLuint, GLint, GLint, GLint) {}
-void APIENTRY noProgramUniform2iv(GLuint, GLint, GLsizei, const GLint*) {}
-void APIENTRY noProgramUniform2ui(GLuint, GLint, GLuint, GLuint) {}
-void APIENTRY noProgramUniform2uiv(GLuint, GLint, GLsizei, const GLuint*) {}
-void APIENTRY noProgramUniform3d(GLuint, GLint, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noProgramUniform3dv(GLuint, GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noProgramUniform3f(GLuint, GLint, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noProgramUniform3fv(GLuint, GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noProgramUniform3i(GLuint, GLint, GLint, GLint, GLint) {}
-void APIENTRY noProgramUniform3iv(GLuint, GLint, GLsizei, const GLint*) {}
-void APIENTRY noProgramUniform3ui(GLuint, GLint, GLuint, GLuint, GLuint) {}
-void APIENTRY noProgramUniform3uiv(GLuint, GLint, GLsizei, const GLuint*) {}
-void APIENTRY noProgramUniform4d(GLuint, GLint, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noProgramUniform4dv(GLuint, GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noProgramUniform4f(GLuint, GLint, GLfloat, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noProgramUniform4fv(GLuint, GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noProgramUniform4i(GLuint, GLint, GLint, GLint, GLint, GLint) {}
-void APIENTRY noProgramUniform4iv(GLuint, GLint, GLsizei, const GLint*) {}
-void APIENTRY noProgramUniform4ui(GLuint, GLint, GLuint, GLuint, GLuint, GLuint) {}
-void APIENTRY noProgramUniform4uiv(GLuint, GLint, GLsizei, const GLuint*) {}
-void APIENTRY noProgramUniformMatrix2dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix2fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix2x3dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix2x3fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix2x4dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix2x4fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix3dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix3fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix3x2dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix3x2fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix3x4dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix3x4fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix4dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix4fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix4x2dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix4x2fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProgramUniformMatrix4x3dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noProgramUniformMatrix4x3fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noProvokingVertex(GLenum) {}
-void APIENTRY noPushDebugGroup(GLenum, GLuint, GLsizei, const GLchar*) {}
-void APIENTRY noQueryCounter(GLuint, GLenum) {}
-void APIENTRY noReadnPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLsizei, void*) {}
-void APIENTRY noReleaseShaderCompiler(void) {}
-void APIENTRY noRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) {}
-void APIENTRY noRenderbufferStorageMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei) {}
-void APIENTRY noResumeTransformFeedback(void) {}
-void APIENTRY noSampleCoverage(GLfloat, GLboolean) {}
-void APIENTRY noSampleMaski(GLuint, GLbitfield) {}
-void APIENTRY noSamplerParameterIiv(GLuint, GLenum, const GLint*) {}
-void APIENTRY noSamplerParameterIuiv(GLuint, GLenum, const GLuint*) {}
-void APIENTRY noSamplerParameterf(GLuint, GLenum, GLfloat) {}
-void APIENTRY noSamplerParameterfv(GLuint, GLenum, const GLfloat*) {}
-void APIENTRY noSamplerParameteri(GLuint, GLenum, GLint) {}
-void APIENTRY noSamplerParameteriv(GLuint, GLenum, const GLint*) {}
-void APIENTRY noScissorArrayv(GLuint, GLsizei, const GLint*) {}
-void APIENTRY noScissorIndexed(GLuint, GLint, GLint, GLsizei, GLsizei) {}
-void APIENTRY noScissorIndexedv(GLuint, const GLint*) {}
-void APIENTRY noShaderBinary(GLsizei, const GLuint*, GLenum, const void*, GLsizei) {}
-void APIENTRY noShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*) {}
-void APIENTRY noShaderStorageBlockBinding(GLuint, GLuint, GLuint) {}
-void APIENTRY noSpecializeShader(GLuint, const GLchar*, GLuint, const GLuint*, const GLuint*) {}
-void APIENTRY noStencilFuncSeparate(GLenum, GLenum, GLint, GLuint) {}
-void APIENTRY noStencilMaskSeparate(GLenum, GLuint) {}
-void APIENTRY noStencilOpSeparate(GLenum, GLenum, GLenum, GLenum) {}
-void APIENTRY noTexBuffer(GLenum, GLenum, GLuint) {}
-void APIENTRY noTexBufferRange(GLenum, GLenum, GLuint, GLintptr, GLsizeiptr) {}
-void APIENTRY noTexImage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) {}
-void APIENTRY noTexImage3D(GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) {}
-void APIENTRY noTexImage3DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei, GLboolean) {}
-void APIENTRY noTexParameterIiv(GLenum, GLenum, const GLint*) {}
-void APIENTRY noTexParameterIuiv(GLenum, GLenum, const GLuint*) {}
-void APIENTRY noTexStorage1D(GLenum, GLsizei, GLenum, GLsizei) {}
-void APIENTRY noTexStorage2D(GLenum, GLsizei, GLenum, GLsizei, GLsizei) {}
-void APIENTRY noTexStorage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) {}
-void APIENTRY noTexStorage3D(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei) {}
-void APIENTRY noTexStorage3DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei, GLboolean) {}
-void APIENTRY noTexSubImage3D(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*) {}
-void APIENTRY noTextureBarrier(void) {}
-void APIENTRY noTextureBuffer(GLuint, GLenum, GLuint) {}
-void APIENTRY noTextureBufferRange(GLuint, GLenum, GLuint, GLintptr, GLsizeiptr) {}
-void APIENTRY noTextureParameterIiv(GLuint, GLenum, const GLint*) {}
-void APIENTRY noTextureParameterIuiv(GLuint, GLenum, const GLuint*) {}
-void APIENTRY noTextureParameterf(GLuint, GLenum, GLfloat) {}
-void APIENTRY noTextureParameterfv(GLuint, GLenum, const GLfloat*) {}
-void APIENTRY noTextureParameteri(GLuint, GLenum, GLint) {}
-void APIENTRY noTextureParameteriv(GLuint, GLenum, const GLint*) {}
-void APIENTRY noTextureStorage1D(GLuint, GLsizei, GLenum, GLsizei) {}
-void APIENTRY noTextureStorage2D(GLuint, GLsizei, GLenum, GLsizei, GLsizei) {}
-void APIENTRY noTextureStorage2DMultisample(GLuint, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) {}
-void APIENTRY noTextureStorage3D(GLuint, GLsizei, GLenum, GLsizei, GLsizei, GLsizei) {}
-void APIENTRY noTextureStorage3DMultisample(GLuint, GLsizei, GLenum, GLsizei, GLsizei, GLsizei, GLboolean) {}
-void APIENTRY noTextureSubImage1D(GLuint, GLint, GLint, GLsizei, GLenum, GLenum, const void*) {}
-void APIENTRY noTextureSubImage2D(GLuint, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) {}
-void APIENTRY noTextureSubImage3D(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*) {}
-void APIENTRY noTextureView(GLuint, GLenum, GLuint, GLenum, GLuint, GLuint, GLuint, GLuint) {}
-void APIENTRY noTransformFeedbackBufferBase(GLuint, GLuint, GLuint) {}
-void APIENTRY noTransformFeedbackBufferRange(GLuint, GLuint, GLuint, GLintptr, GLsizeiptr) {}
-void APIENTRY noTransformFeedbackVaryings(GLuint, GLsizei, const GLchar* const*, GLenum) {}
-void APIENTRY noUniform1d(GLint, GLdouble) {}
-void APIENTRY noUniform1dv(GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noUniform1f(GLint, GLfloat) {}
-void APIENTRY noUniform1fv(GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noUniform1i(GLint, GLint) {}
-void APIENTRY noUniform1iv(GLint, GLsizei, const GLint*) {}
-void APIENTRY noUniform1ui(GLint, GLuint) {}
-void APIENTRY noUniform1uiv(GLint, GLsizei, const GLuint*) {}
-void APIENTRY noUniform2d(GLint, GLdouble, GLdouble) {}
-void APIENTRY noUniform2dv(GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noUniform2f(GLint, GLfloat, GLfloat) {}
-void APIENTRY noUniform2fv(GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noUniform2i(GLint, GLint, GLint) {}
-void APIENTRY noUniform2iv(GLint, GLsizei, const GLint*) {}
-void APIENTRY noUniform2ui(GLint, GLuint, GLuint) {}
-void APIENTRY noUniform2uiv(GLint, GLsizei, const GLuint*) {}
-void APIENTRY noUniform3d(GLint, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noUniform3dv(GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noUniform3f(GLint, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noUniform3fv(GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noUniform3i(GLint, GLint, GLint, GLint) {}
-void APIENTRY noUniform3iv(GLint, GLsizei, const GLint*) {}
-void APIENTRY noUniform3ui(GLint, GLuint, GLuint, GLuint) {}
-void APIENTRY noUniform3uiv(GLint, GLsizei, const GLuint*) {}
-void APIENTRY noUniform4d(GLint, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noUniform4dv(GLint, GLsizei, const GLdouble*) {}
-void APIENTRY noUniform4f(GLint, GLfloat, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noUniform4fv(GLint, GLsizei, const GLfloat*) {}
-void APIENTRY noUniform4i(GLint, GLint, GLint, GLint, GLint) {}
-void APIENTRY noUniform4iv(GLint, GLsizei, const GLint*) {}
-void APIENTRY noUniform4ui(GLint, GLuint, GLuint, GLuint, GLuint) {}
-void APIENTRY noUniform4uiv(GLint, GLsizei, const GLuint*) {}
-void APIENTRY noUniformBlockBinding(GLuint, GLuint, GLuint) {}
-void APIENTRY noUniformMatrix2dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix2fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix2x3dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix2x3fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix2x4dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix2x4fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix3dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix3fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix3x2dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix3x2fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix3x4dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix3x4fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix4dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix4x2dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix4x2fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformMatrix4x3dv(GLint, GLsizei, GLboolean, const GLdouble*) {}
-void APIENTRY noUniformMatrix4x3fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
-void APIENTRY noUniformSubroutinesuiv(GLenum, GLsizei, const GLuint*) {}
-GLboolean APIENTRY noUnmapBuffer(GLenum) { return {}; }
-GLboolean APIENTRY noUnmapNamedBuffer(GLuint) { return {}; }
-void APIENTRY noUseProgram(GLuint) {}
-void APIENTRY noUseProgramStages(GLuint, GLbitfield, GLuint) {}
-void APIENTRY noValidateProgram(GLuint) {}
-void APIENTRY noValidateProgramPipeline(GLuint) {}
-void APIENTRY noVertexArrayAttribBinding(GLuint, GLuint, GLuint) {}
-void APIENTRY noVertexArrayAttribFormat(GLuint, GLuint, GLint, GLenum, GLboolean, GLuint) {}
-void APIENTRY noVertexArrayAttribIFormat(GLuint, GLuint, GLint, GLenum, GLuint) {}
-void APIENTRY noVertexArrayAttribLFormat(GLuint, GLuint, GLint, GLenum, GLuint) {}
-void APIENTRY noVertexArrayBindingDivisor(GLuint, GLuint, GLuint) {}
-void APIENTRY noVertexArrayElementBuffer(GLuint, GLuint) {}
-void APIENTRY noVertexArrayVertexBuffer(GLuint, GLuint, GLuint, GLintptr, GLsizei) {}
-void APIENTRY noVertexArrayVertexBuffers(GLuint, GLuint, GLsizei, const GLuint*, const GLintptr*, const GLsizei*) {}
-void APIENTRY noVertexAttrib1d(GLuint, GLdouble) {}
-void APIENTRY noVertexAttrib1dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttrib1f(GLuint, GLfloat) {}
-void APIENTRY noVertexAttrib1fv(GLuint, const GLfloat*) {}
-void APIENTRY noVertexAttrib1s(GLuint, GLshort) {}
-void APIENTRY noVertexAttrib1sv(GLuint, const GLshort*) {}
-void APIENTRY noVertexAttrib2d(GLuint, GLdouble, GLdouble) {}
-void APIENTRY noVertexAttrib2dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttrib2f(GLuint, GLfloat, GLfloat) {}
-void APIENTRY noVertexAttrib2fv(GLuint, const GLfloat*) {}
-void APIENTRY noVertexAttrib2s(GLuint, GLshort, GLshort) {}
-void APIENTRY noVertexAttrib2sv(GLuint, const GLshort*) {}
-void APIENTRY noVertexAttrib3d(GLuint, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noVertexAttrib3dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttrib3f(GLuint, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noVertexAttrib3fv(GLuint, const GLfloat*) {}
-void APIENTRY noVertexAttrib3s(GLuint, GLshort, GLshort, GLshort) {}
-void APIENTRY noVertexAttrib3sv(GLuint, const GLshort*) {}
-void APIENTRY noVertexAttrib4Nbv(GLuint, const GLbyte*) {}
-void APIENTRY noVertexAttrib4Niv(GLuint, const GLint*) {}
-void APIENTRY noVertexAttrib4Nsv(GLuint, const GLshort*) {}
-void APIENTRY noVertexAttrib4Nub(GLuint, GLubyte, GLubyte, GLubyte, GLubyte) {}
-void APIENTRY noVertexAttrib4Nubv(GLuint, const GLubyte*) {}
-void APIENTRY noVertexAttrib4Nuiv(GLuint, const GLuint*) {}
-void APIENTRY noVertexAttrib4Nusv(GLuint, const GLushort*) {}
-void APIENTRY noVertexAttrib4bv(GLuint, const GLbyte*) {}
-void APIENTRY noVertexAttrib4d(GLuint, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noVertexAttrib4dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttrib4f(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noVertexAttrib4fv(GLuint, const GLfloat*) {}
-void APIENTRY noVertexAttrib4iv(GLuint, const GLint*) {}
-void APIENTRY noVertexAttrib4s(GLuint, GLshort, GLshort, GLshort, GLshort) {}
-void APIENTRY noVertexAttrib4sv(GLuint, const GLshort*) {}
-void APIENTRY noVertexAttrib4ubv(GLuint, const GLubyte*) {}
-void APIENTRY noVertexAttrib4uiv(GLuint, const GLuint*) {}
-void APIENTRY noVertexAttrib4usv(GLuint, const GLushort*) {}
-void APIENTRY noVertexAttribBinding(GLuint, GLuint) {}
-void APIENTRY noVertexAttribDivisor(GLuint, GLuint) {}
-void APIENTRY noVertexAttribFormat(GLuint, GLint, GLenum, GLboolean, GLuint) {}
-void APIENTRY noVertexAttribI1i(GLuint, GLint) {}
-void APIENTRY noVertexAttribI1iv(GLuint, const GLint*) {}
-void APIENTRY noVertexAttribI1ui(GLuint, GLuint) {}
-void APIENTRY noVertexAttribI1uiv(GLuint, const GLuint*) {}
-void APIENTRY noVertexAttribI2i(GLuint, GLint, GLint) {}
-void APIENTRY noVertexAttribI2iv(GLuint, const GLint*) {}
-void APIENTRY noVertexAttribI2ui(GLuint, GLuint, GLuint) {}
-void APIENTRY noVertexAttribI2uiv(GLuint, const GLuint*) {}
-void APIENTRY noVertexAttribI3i(GLuint, GLint, GLint, GLint) {}
-void APIENTRY noVertexAttribI3iv(GLuint, const GLint*) {}
-void APIENTRY noVertexAttribI3ui(GLuint, GLuint, GLuint, GLuint) {}
-void APIENTRY noVertexAttribI3uiv(GLuint, const GLuint*) {}
-void APIENTRY noVertexAttribI4bv(GLuint, const GLbyte*) {}
-void APIENTRY noVertexAttribI4i(GLuint, GLint, GLint, GLint, GLint) {}
-void APIENTRY noVertexAttribI4iv(GLuint, const GLint*) {}
-void APIENTRY noVertexAttribI4sv(GLuint, const GLshort*) {}
-void APIENTRY noVertexAttribI4ubv(GLuint, const GLubyte*) {}
-void APIENTRY noVertexAttribI4ui(GLuint, GLuint, GLuint, GLuint, GLuint) {}
-void APIENTRY noVertexAttribI4uiv(GLuint, const GLuint*) {}
-void APIENTRY noVertexAttribI4usv(GLuint, const GLushort*) {}
-void APIENTRY noVertexAttribIFormat(GLuint, GLint, GLenum, GLuint) {}
-void APIENTRY noVertexAttribIPointer(GLuint, GLint, GLenum, GLsizei, const void*) {}
-void APIENTRY noVertexAttribL1d(GLuint, GLdouble) {}
-void APIENTRY noVertexAttribL1dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttribL2d(GLuint, GLdouble, GLdouble) {}
-void APIENTRY noVertexAttribL2dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttribL3d(GLuint, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noVertexAttribL3dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttribL4d(GLuint, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void APIENTRY noVertexAttribL4dv(GLuint, const GLdouble*) {}
-void APIENTRY noVertexAttribLFormat(GLuint, GLint, GLenum, GLuint) {}
-void APIENTRY noVertexAttribLPointer(GLuint, GLint, GLenum, GLsizei, const void*) {}
-void APIENTRY noVertexAttribP1ui(GLuint, GLenum, GLboolean, GLuint) {}
-void APIENTRY noVertexAttribP1uiv(GLuint, GLenum, GLboolean, const GLuint*) {}
-void APIENTRY noVertexAttribP2ui(GLuint, GLenum, GLboolean, GLuint) {}
-void APIENTRY noVertexAttribP2uiv(GLuint, GLenum, GLboolean, const GLuint*) {}
-void APIENTRY noVertexAttribP3ui(GLuint, GLenum, GLboolean, GLuint) {}
-void APIENTRY noVertexAttribP3uiv(GLuint, GLenum, GLboolean, const GLuint*) {}
-void APIENTRY noVertexAttribP4ui(GLuint, GLenum, GLboolean, GLuint) {}
-void APIENTRY noVertexAttribP4uiv(GLuint, GLenum, GLboolean, const GLuint*) {}
-void APIENTRY noVertexAttribPointer(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) {}
-void APIENTRY noVertexBindingDivisor(GLuint, GLuint) {}
-void APIENTRY noViewportArrayv(GLuint, GLsizei, const GLfloat*) {}
-void APIENTRY noViewportIndexedf(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) {}
-void APIENTRY noViewportIndexedfv(GLuint, const GLfloat*) {}
-void APIENTRY noWaitSync(GLsync, GLbitfield, GLuint64) {}
+void APIENTRY noActiveShaderProgram(GLuint, GLuint) { script::detail::countUnscripted("glActiveShaderProgram"); }
+void APIENTRY noActiveTexture(GLenum) { script::detail::countUnscripted("glActiveTexture"); }
+void APIENTRY noAttachShader(GLuint, GLuint) { script::detail::countUnscripted("glAttachShader"); }
+void APIENTRY noBeginConditionalRender(GLuint, GLenum) { script::detail::countUnscripted("glBeginConditionalRender"); }
+void APIENTRY noBeginQuery(GLenum, GLuint) { script::detail::countUnscripted("glBeginQuery"); }
+void APIENTRY noBeginQueryIndexed(GLenum, GLuint, GLuint) { script::detail::countUnscripted("glBeginQueryIndexed"); }
+void APIENTRY noBeginTransformFeedback(GLenum) { script::detail::countUnscripted("glBeginTransformFeedback"); }
+void APIENTRY noBindAttribLocation(GLuint, GLuint, const GLchar*) { script::detail::countUnscripted("glBindAttribLocation"); }
+void APIENTRY noBindBuffer(GLenum, GLuint) { script::detail::countUnscripted("glBindBuffer"); }
+void APIENTRY noBindBufferBase(GLenum, GLuint, GLuint) { script::detail::countUnscripted("glBindBufferBase"); }
+void APIENTRY noBindBufferRange(GLenum, GLuint, GLuint, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glBindBufferRange"); }
+void APIENTRY noBindBuffersBase(GLenum, GLuint, GLsizei, const GLuint*) { script::detail::countUnscripted("glBindBuffersBase"); }
+void APIENTRY noBindBuffersRange(GLenum, GLuint, GLsizei, const GLuint*, const GLintptr*, const GLsizeiptr*) { script::detail::countUnscripted("glBindBuffersRange"); }
+void APIENTRY noBindFragDataLocation(GLuint, GLuint, const GLchar*) { script::detail::countUnscripted("glBindFragDataLocation"); }
+void APIENTRY noBindFragDataLocationIndexed(GLuint, GLuint, GLuint, const GLchar*) { script::detail::countUnscripted("glBindFragDataLocationIndexed"); }
+void APIENTRY noBindFramebuffer(GLenum, GLuint) { script::detail::countUnscripted("glBindFramebuffer"); }
+void APIENTRY noBindImageTexture(GLuint, GLuint, GLint, GLboolean, GLint, GLenum, GLenum) { script::detail::countUnscripted("glBindImageTexture"); }
+void APIENTRY noBindImageTextures(GLuint, GLsizei, const GLuint*) { script::detail::countUnscripted("glBindImageTextures"); }
+void APIENTRY noBindProgramPipeline(GLuint) { script::detail::countUnscripted("glBindProgramPipeline"); }
+void APIENTRY noBindRenderbuffer(GLenum, GLuint) { script::detail::countUnscripted("glBindRenderbuffer"); }
+void APIENTRY noBindSampler(GLuint, GLuint) { script::detail::countUnscripted("glBindSampler"); }
+void APIENTRY noBindSamplers(GLuint, GLsizei, const GLuint*) { script::detail::countUnscripted("glBindSamplers"); }
+void APIENTRY noBindTextureUnit(GLuint, GLuint) { script::detail::countUnscripted("glBindTextureUnit"); }
+void APIENTRY noBindTextures(GLuint, GLsizei, const GLuint*) { script::detail::countUnscripted("glBindTextures"); }
+void APIENTRY noBindTransformFeedback(GLenum, GLuint) { script::detail::countUnscripted("glBindTransformFeedback"); }
+void APIENTRY noBindVertexArray(GLuint) { script::detail::countUnscripted("glBindVertexArray"); }
+void APIENTRY noBindVertexBuffer(GLuint, GLuint, GLintptr, GLsizei) { script::detail::countUnscripted("glBindVertexBuffer"); }
+void APIENTRY noBindVertexBuffers(GLuint, GLsizei, const GLuint*, const GLintptr*, const GLsizei*) { script::detail::countUnscripted("glBindVertexBuffers"); }
+void APIENTRY noBlendColor(GLfloat, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glBlendColor"); }
+void APIENTRY noBlendEquation(GLenum) { script::detail::countUnscripted("glBlendEquation"); }
+void APIENTRY noBlendEquationSeparate(GLenum, GLenum) { script::detail::countUnscripted("glBlendEquationSeparate"); }
+void APIENTRY noBlendEquationSeparatei(GLuint, GLenum, GLenum) { script::detail::countUnscripted("glBlendEquationSeparatei"); }
+void APIENTRY noBlendEquationi(GLuint, GLenum) { script::detail::countUnscripted("glBlendEquationi"); }
+void APIENTRY noBlendFuncSeparate(GLenum, GLenum, GLenum, GLenum) { script::detail::countUnscripted("glBlendFuncSeparate"); }
+void APIENTRY noBlendFuncSeparatei(GLuint, GLenum, GLenum, GLenum, GLenum) { script::detail::countUnscripted("glBlendFuncSeparatei"); }
+void APIENTRY noBlendFunci(GLuint, GLenum, GLenum) { script::detail::countUnscripted("glBlendFunci"); }
+void APIENTRY noBlitFramebuffer(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) { script::detail::countUnscripted("glBlitFramebuffer"); }
+void APIENTRY noBlitNamedFramebuffer(GLuint, GLuint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) { script::detail::countUnscripted("glBlitNamedFramebuffer"); }
+void APIENTRY noBufferData(GLenum, GLsizeiptr, const void*, GLenum) { script::detail::countUnscripted("glBufferData"); }
+void APIENTRY noBufferStorage(GLenum, GLsizeiptr, const void*, GLbitfield) { script::detail::countUnscripted("glBufferStorage"); }
+void APIENTRY noBufferSubData(GLenum, GLintptr, GLsizeiptr, const void*) { script::detail::countUnscripted("glBufferSubData"); }
+GLenum APIENTRY noCheckFramebufferStatus(GLenum) { script::detail::countUnscripted("glCheckFramebufferStatus"); return {}; }
+GLenum APIENTRY noCheckNamedFramebufferStatus(GLuint, GLenum) { script::detail::countUnscripted("glCheckNamedFramebufferStatus"); return {}; }
+void APIENTRY noClampColor(GLenum, GLenum) { script::detail::countUnscripted("glClampColor"); }
+void APIENTRY noClearBufferData(GLenum, GLenum, GLenum, GLenum, const void*) { script::detail::countUnscripted("glClearBufferData"); }
+void APIENTRY noClearBufferSubData(GLenum, GLenum, GLintptr, GLsizeiptr, GLenum, GLenum, const void*) { script::detail::countUnscripted("glClearBufferSubData"); }
+void APIENTRY noClearBufferfi(GLenum, GLint, GLfloat, GLint) { script::detail::countUnscripted("glClearBufferfi"); }
+void APIENTRY noClearBufferfv(GLenum, GLint, const GLfloat*) { script::detail::countUnscripted("glClearBufferfv"); }
+void APIENTRY noClearBufferiv(GLenum, GLint, const GLint*) { script::detail::countUnscripted("glClearBufferiv"); }
+void APIENTRY noClearBufferuiv(GLenum, GLint, const GLuint*) { script::detail::countUnscripted("glClearBufferuiv"); }
+void APIENTRY noClearDepthf(GLfloat) { script::detail::countUnscripted("glClearDepthf"); }
+void APIENTRY noClearNamedBufferData(GLuint, GLenum, GLenum, GLenum, const void*) { script::detail::countUnscripted("glClearNamedBufferData"); }
+void APIENTRY noClearNamedBufferSubData(GLuint, GLenum, GLintptr, GLsizeiptr, GLenum, GLenum, const void*) { script::detail::countUnscripted("glClearNamedBufferSubData"); }
+void APIENTRY noClearNamedFramebufferfi(GLuint, GLenum, GLint, GLfloat, GLint) { script::detail::countUnscripted("glClearNamedFramebufferfi"); }
+void APIENTRY noClearNamedFramebufferfv(GLuint, GLenum, GLint, const GLfloat*) { script::detail::countUnscripted("glClearNamedFramebufferfv"); }
+void APIENTRY noClearNamedFramebufferiv(GLuint, GLenum, GLint, const GLint*) { script::detail::countUnscripted("glClearNamedFramebufferiv"); }
+void APIENTRY noClearNamedFramebufferuiv(GLuint, GLenum, GLint, const GLuint*) { script::detail::countUnscripted("glClearNamedFramebufferuiv"); }
+void APIENTRY noClearTexImage(GLuint, GLint, GLenum, GLenum, const void*) { script::detail::countUnscripted("glClearTexImage"); }
+void APIENTRY noClearTexSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glClearTexSubImage"); }
+GLenum APIENTRY noClientWaitSync(GLsync, GLbitfield, GLuint64) { script::detail::countUnscripted("glClientWaitSync"); return {}; }
+void APIENTRY noClipControl(GLenum, GLenum) { script::detail::countUnscripted("glClipControl"); }
+void APIENTRY noColorMaski(GLuint, GLboolean, GLboolean, GLboolean, GLboolean) { script::detail::countUnscripted("glColorMaski"); }
+void APIENTRY noCompileShader(GLuint) { script::detail::countUnscripted("glCompileShader"); }
+void APIENTRY noCompressedTexImage1D(GLenum, GLint, GLenum, GLsizei, GLint, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTexImage1D"); }
+void APIENTRY noCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTexImage2D"); }
+void APIENTRY noCompressedTexImage3D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTexImage3D"); }
+void APIENTRY noCompressedTexSubImage1D(GLenum, GLint, GLint, GLsizei, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTexSubImage1D"); }
+void APIENTRY noCompressedTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTexSubImage2D"); }
+void APIENTRY noCompressedTexSubImage3D(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTexSubImage3D"); }
+void APIENTRY noCompressedTextureSubImage1D(GLuint, GLint, GLint, GLsizei, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTextureSubImage1D"); }
+void APIENTRY noCompressedTextureSubImage2D(GLuint, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTextureSubImage2D"); }
+void APIENTRY noCompressedTextureSubImage3D(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glCompressedTextureSubImage3D"); }
+void APIENTRY noCopyBufferSubData(GLenum, GLenum, GLintptr, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glCopyBufferSubData"); }
+void APIENTRY noCopyImageSubData(GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei) { script::detail::countUnscripted("glCopyImageSubData"); }
+void APIENTRY noCopyNamedBufferSubData(GLuint, GLuint, GLintptr, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glCopyNamedBufferSubData"); }
+void APIENTRY noCopyTexSubImage3D(GLenum, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glCopyTexSubImage3D"); }
+void APIENTRY noCopyTextureSubImage1D(GLuint, GLint, GLint, GLint, GLint, GLsizei) { script::detail::countUnscripted("glCopyTextureSubImage1D"); }
+void APIENTRY noCopyTextureSubImage2D(GLuint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glCopyTextureSubImage2D"); }
+void APIENTRY noCopyTextureSubImage3D(GLuint, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glCopyTextureSubImage3D"); }
+void APIENTRY noCreateBuffers(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateBuffers"); }
+void APIENTRY noCreateFramebuffers(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateFramebuffers"); }
+GLuint APIENTRY noCreateProgram(void) { script::detail::countUnscripted("glCreateProgram"); return {}; }
+void APIENTRY noCreateProgramPipelines(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateProgramPipelines"); }
+void APIENTRY noCreateQueries(GLenum, GLsizei, GLuint*) { script::detail::countUnscripted("glCreateQueries"); }
+void APIENTRY noCreateRenderbuffers(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateRenderbuffers"); }
+void APIENTRY noCreateSamplers(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateSamplers"); }
+GLuint APIENTRY noCreateShader(GLenum) { script::detail::countUnscripted("glCreateShader"); return {}; }
+GLuint APIENTRY noCreateShaderProgramv(GLenum, GLsizei, const GLchar* const*) { script::detail::countUnscripted("glCreateShaderProgramv"); return {}; }
+void APIENTRY noCreateTextures(GLenum, GLsizei, GLuint*) { script::detail::countUnscripted("glCreateTextures"); }
+void APIENTRY noCreateTransformFeedbacks(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateTransformFeedbacks"); }
+void APIENTRY noCreateVertexArrays(GLsizei, GLuint*) { script::detail::countUnscripted("glCreateVertexArrays"); }
+void APIENTRY noDebugMessageCallback(GLDEBUGPROC, const void*) { script::detail::countUnscripted("glDebugMessageCallback"); }
+void APIENTRY noDebugMessageControl(GLenum, GLenum, GLenum, GLsizei, const GLuint*, GLboolean) { script::detail::countUnscripted("glDebugMessageControl"); }
+void APIENTRY noDebugMessageInsert(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*) { script::detail::countUnscripted("glDebugMessageInsert"); }
+void APIENTRY noDeleteBuffers(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteBuffers"); }
+void APIENTRY noDeleteFramebuffers(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteFramebuffers"); }
+void APIENTRY noDeleteProgram(GLuint) { script::detail::countUnscripted("glDeleteProgram"); }
+void APIENTRY noDeleteProgramPipelines(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteProgramPipelines"); }
+void APIENTRY noDeleteQueries(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteQueries"); }
+void APIENTRY noDeleteRenderbuffers(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteRenderbuffers"); }
+void APIENTRY noDeleteSamplers(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteSamplers"); }
+void APIENTRY noDeleteShader(GLuint) { script::detail::countUnscripted("glDeleteShader"); }
+void APIENTRY noDeleteSync(GLsync) { script::detail::countUnscripted("glDeleteSync"); }
+void APIENTRY noDeleteTransformFeedbacks(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteTransformFeedbacks"); }
+void APIENTRY noDeleteVertexArrays(GLsizei, const GLuint*) { script::detail::countUnscripted("glDeleteVertexArrays"); }
+void APIENTRY noDepthRangeArrayv(GLuint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glDepthRangeArrayv"); }
+void APIENTRY noDepthRangeIndexed(GLuint, GLdouble, GLdouble) { script::detail::countUnscripted("glDepthRangeIndexed"); }
+void APIENTRY noDepthRangef(GLfloat, GLfloat) { script::detail::countUnscripted("glDepthRangef"); }
+void APIENTRY noDetachShader(GLuint, GLuint) { script::detail::countUnscripted("glDetachShader"); }
+void APIENTRY noDisableVertexArrayAttrib(GLuint, GLuint) { script::detail::countUnscripted("glDisableVertexArrayAttrib"); }
+void APIENTRY noDisableVertexAttribArray(GLuint) { script::detail::countUnscripted("glDisableVertexAttribArray"); }
+void APIENTRY noDisablei(GLenum, GLuint) { script::detail::countUnscripted("glDisablei"); }
+void APIENTRY noDispatchCompute(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glDispatchCompute"); }
+void APIENTRY noDispatchComputeIndirect(GLintptr) { script::detail::countUnscripted("glDispatchComputeIndirect"); }
+void APIENTRY noDrawArraysIndirect(GLenum, const void*) { script::detail::countUnscripted("glDrawArraysIndirect"); }
+void APIENTRY noDrawArraysInstanced(GLenum, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glDrawArraysInstanced"); }
+void APIENTRY noDrawArraysInstancedBaseInstance(GLenum, GLint, GLsizei, GLsizei, GLuint) { script::detail::countUnscripted("glDrawArraysInstancedBaseInstance"); }
+void APIENTRY noDrawBuffers(GLsizei, const GLenum*) { script::detail::countUnscripted("glDrawBuffers"); }
+void APIENTRY noDrawElementsBaseVertex(GLenum, GLsizei, GLenum, const void*, GLint) { script::detail::countUnscripted("glDrawElementsBaseVertex"); }
+void APIENTRY noDrawElementsIndirect(GLenum, GLenum, const void*) { script::detail::countUnscripted("glDrawElementsIndirect"); }
+void APIENTRY noDrawElementsInstanced(GLenum, GLsizei, GLenum, const void*, GLsizei) { script::detail::countUnscripted("glDrawElementsInstanced"); }
+void APIENTRY noDrawElementsInstancedBaseInstance(GLenum, GLsizei, GLenum, const void*, GLsizei, GLuint) { script::detail::countUnscripted("glDrawElementsInstancedBaseInstance"); }
+void APIENTRY noDrawElementsInstancedBaseVertex(GLenum, GLsizei, GLenum, const void*, GLsizei, GLint) { script::detail::countUnscripted("glDrawElementsInstancedBaseVertex"); }
+void APIENTRY noDrawElementsInstancedBaseVertexBaseInstance(GLenum, GLsizei, GLenum, const void*, GLsizei, GLint, GLuint) { script::detail::countUnscripted("glDrawElementsInstancedBaseVertexBaseInstance"); }
+void APIENTRY noDrawRangeElements(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*) { script::detail::countUnscripted("glDrawRangeElements"); }
+void APIENTRY noDrawRangeElementsBaseVertex(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*, GLint) { script::detail::countUnscripted("glDrawRangeElementsBaseVertex"); }
+void APIENTRY noDrawTransformFeedback(GLenum, GLuint) { script::detail::countUnscripted("glDrawTransformFeedback"); }
+void APIENTRY noDrawTransformFeedbackInstanced(GLenum, GLuint, GLsizei) { script::detail::countUnscripted("glDrawTransformFeedbackInstanced"); }
+void APIENTRY noDrawTransformFeedbackStream(GLenum, GLuint, GLuint) { script::detail::countUnscripted("glDrawTransformFeedbackStream"); }
+void APIENTRY noDrawTransformFeedbackStreamInstanced(GLenum, GLuint, GLuint, GLsizei) { script::detail::countUnscripted("glDrawTransformFeedbackStreamInstanced"); }
+void APIENTRY noEnableVertexArrayAttrib(GLuint, GLuint) { script::detail::countUnscripted("glEnableVertexArrayAttrib"); }
+void APIENTRY noEnableVertexAttribArray(GLuint) { script::detail::countUnscripted("glEnableVertexAttribArray"); }
+void APIENTRY noEnablei(GLenum, GLuint) { script::detail::countUnscripted("glEnablei"); }
+void APIENTRY noEndConditionalRender(void) { script::detail::countUnscripted("glEndConditionalRender"); }
+void APIENTRY noEndQuery(GLenum) { script::detail::countUnscripted("glEndQuery"); }
+void APIENTRY noEndQueryIndexed(GLenum, GLuint) { script::detail::countUnscripted("glEndQueryIndexed"); }
+void APIENTRY noEndTransformFeedback(void) { script::detail::countUnscripted("glEndTransformFeedback"); }
+GLsync APIENTRY noFenceSync(GLenum, GLbitfield) { script::detail::countUnscripted("glFenceSync"); return {}; }
+void APIENTRY noFlushMappedBufferRange(GLenum, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glFlushMappedBufferRange"); }
+void APIENTRY noFlushMappedNamedBufferRange(GLuint, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glFlushMappedNamedBufferRange"); }
+void APIENTRY noFramebufferParameteri(GLenum, GLenum, GLint) { script::detail::countUnscripted("glFramebufferParameteri"); }
+void APIENTRY noFramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) { script::detail::countUnscripted("glFramebufferRenderbuffer"); }
+void APIENTRY noFramebufferTexture(GLenum, GLenum, GLuint, GLint) { script::detail::countUnscripted("glFramebufferTexture"); }
+void APIENTRY noFramebufferTexture1D(GLenum, GLenum, GLenum, GLuint, GLint) { script::detail::countUnscripted("glFramebufferTexture1D"); }
+void APIENTRY noFramebufferTexture2D(GLenum, GLenum, GLenum, GLuint, GLint) { script::detail::countUnscripted("glFramebufferTexture2D"); }
+void APIENTRY noFramebufferTexture3D(GLenum, GLenum, GLenum, GLuint, GLint, GLint) { script::detail::countUnscripted("glFramebufferTexture3D"); }
+void APIENTRY noFramebufferTextureLayer(GLenum, GLenum, GLuint, GLint, GLint) { script::detail::countUnscripted("glFramebufferTextureLayer"); }
+void APIENTRY noGenBuffers(GLsizei, GLuint*) { script::detail::countUnscripted("glGenBuffers"); }
+void APIENTRY noGenFramebuffers(GLsizei, GLuint*) { script::detail::countUnscripted("glGenFramebuffers"); }
+void APIENTRY noGenProgramPipelines(GLsizei, GLuint*) { script::detail::countUnscripted("glGenProgramPipelines"); }
+void APIENTRY noGenQueries(GLsizei, GLuint*) { script::detail::countUnscripted("glGenQueries"); }
+void APIENTRY noGenRenderbuffers(GLsizei, GLuint*) { script::detail::countUnscripted("glGenRenderbuffers"); }
+void APIENTRY noGenSamplers(GLsizei, GLuint*) { script::detail::countUnscripted("glGenSamplers"); }
+void APIENTRY noGenTransformFeedbacks(GLsizei, GLuint*) { script::detail::countUnscripted("glGenTransformFeedbacks"); }
+void APIENTRY noGenVertexArrays(GLsizei, GLuint*) { script::detail::countUnscripted("glGenVertexArrays"); }
+void APIENTRY noGenerateMipmap(GLenum) { script::detail::countUnscripted("glGenerateMipmap"); }
+void APIENTRY noGenerateTextureMipmap(GLuint) { script::detail::countUnscripted("glGenerateTextureMipmap"); }
+void APIENTRY noGetActiveAtomicCounterBufferiv(GLuint, GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetActiveAtomicCounterBufferiv"); }
+void APIENTRY noGetActiveAttrib(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*) { script::detail::countUnscripted("glGetActiveAttrib"); }
+void APIENTRY noGetActiveSubroutineName(GLuint, GLenum, GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetActiveSubroutineName"); }
+void APIENTRY noGetActiveSubroutineUniformName(GLuint, GLenum, GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetActiveSubroutineUniformName"); }
+void APIENTRY noGetActiveSubroutineUniformiv(GLuint, GLenum, GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetActiveSubroutineUniformiv"); }
+void APIENTRY noGetActiveUniform(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*) { script::detail::countUnscripted("glGetActiveUniform"); }
+void APIENTRY noGetActiveUniformBlockName(GLuint, GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetActiveUniformBlockName"); }
+void APIENTRY noGetActiveUniformBlockiv(GLuint, GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetActiveUniformBlockiv"); }
+void APIENTRY noGetActiveUniformName(GLuint, GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetActiveUniformName"); }
+void APIENTRY noGetActiveUniformsiv(GLuint, GLsizei, const GLuint*, GLenum, GLint*) { script::detail::countUnscripted("glGetActiveUniformsiv"); }
+void APIENTRY noGetAttachedShaders(GLuint, GLsizei, GLsizei*, GLuint*) { script::detail::countUnscripted("glGetAttachedShaders"); }
+GLint APIENTRY noGetAttribLocation(GLuint, const GLchar*) { script::detail::countUnscripted("glGetAttribLocation"); return {}; }
+void APIENTRY noGetBooleani_v(GLenum, GLuint, GLboolean*) { script::detail::countUnscripted("glGetBooleani_v"); }
+void APIENTRY noGetBufferParameteri64v(GLenum, GLenum, GLint64*) { script::detail::countUnscripted("glGetBufferParameteri64v"); }
+void APIENTRY noGetBufferParameteriv(GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetBufferParameteriv"); }
+void APIENTRY noGetBufferPointerv(GLenum, GLenum, void**) { script::detail::countUnscripted("glGetBufferPointerv"); }
+void APIENTRY noGetBufferSubData(GLenum, GLintptr, GLsizeiptr, void*) { script::detail::countUnscripted("glGetBufferSubData"); }
+void APIENTRY noGetCompressedTexImage(GLenum, GLint, void*) { script::detail::countUnscripted("glGetCompressedTexImage"); }
+void APIENTRY noGetCompressedTextureImage(GLuint, GLint, GLsizei, void*) { script::detail::countUnscripted("glGetCompressedTextureImage"); }
+void APIENTRY noGetCompressedTextureSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLsizei, void*) { script::detail::countUnscripted("glGetCompressedTextureSubImage"); }
+GLuint APIENTRY noGetDebugMessageLog(GLuint, GLsizei, GLenum*, GLenum*, GLuint*, GLenum*, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetDebugMessageLog"); return {}; }
+void APIENTRY noGetDoublei_v(GLenum, GLuint, GLdouble*) { script::detail::countUnscripted("glGetDoublei_v"); }
+void APIENTRY noGetFloati_v(GLenum, GLuint, GLfloat*) { script::detail::countUnscripted("glGetFloati_v"); }
+GLint APIENTRY noGetFragDataIndex(GLuint, const GLchar*) { script::detail::countUnscripted("glGetFragDataIndex"); return {}; }
+GLint APIENTRY noGetFragDataLocation(GLuint, const GLchar*) { script::detail::countUnscripted("glGetFragDataLocation"); return {}; }
+void APIENTRY noGetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetFramebufferAttachmentParameteriv"); }
+void APIENTRY noGetFramebufferParameteriv(GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetFramebufferParameteriv"); }
+GLenum APIENTRY noGetGraphicsResetStatus(void) { script::detail::countUnscripted("glGetGraphicsResetStatus"); return {}; }
+void APIENTRY noGetInteger64i_v(GLenum, GLuint, GLint64*) { script::detail::countUnscripted("glGetInteger64i_v"); }
+void APIENTRY noGetInteger64v(GLenum, GLint64*) { script::detail::countUnscripted("glGetInteger64v"); }
+void APIENTRY noGetIntegeri_v(GLenum, GLuint, GLint*) { script::detail::countUnscripted("glGetIntegeri_v"); }
+void APIENTRY noGetInternalformati64v(GLenum, GLenum, GLenum, GLsizei, GLint64*) { script::detail::countUnscripted("glGetInternalformati64v"); }
+void APIENTRY noGetInternalformativ(GLenum, GLenum, GLenum, GLsizei, GLint*) { script::detail::countUnscripted("glGetInternalformativ"); }
+void APIENTRY noGetMultisamplefv(GLenum, GLuint, GLfloat*) { script::detail::countUnscripted("glGetMultisamplefv"); }
+void APIENTRY noGetNamedBufferParameteri64v(GLuint, GLenum, GLint64*) { script::detail::countUnscripted("glGetNamedBufferParameteri64v"); }
+void APIENTRY noGetNamedBufferParameteriv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetNamedBufferParameteriv"); }
+void APIENTRY noGetNamedBufferPointerv(GLuint, GLenum, void**) { script::detail::countUnscripted("glGetNamedBufferPointerv"); }
+void APIENTRY noGetNamedBufferSubData(GLuint, GLintptr, GLsizeiptr, void*) { script::detail::countUnscripted("glGetNamedBufferSubData"); }
+void APIENTRY noGetNamedFramebufferAttachmentParameteriv(GLuint, GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetNamedFramebufferAttachmentParameteriv"); }
+void APIENTRY noGetNamedFramebufferParameteriv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetNamedFramebufferParameteriv"); }
+void APIENTRY noGetNamedRenderbufferParameteriv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetNamedRenderbufferParameteriv"); }
+void APIENTRY noGetObjectLabel(GLenum, GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetObjectLabel"); }
+void APIENTRY noGetObjectPtrLabel(const void*, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetObjectPtrLabel"); }
+void APIENTRY noGetProgramBinary(GLuint, GLsizei, GLsizei*, GLenum*, void*) { script::detail::countUnscripted("glGetProgramBinary"); }
+void APIENTRY noGetProgramInfoLog(GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetProgramInfoLog"); }
+void APIENTRY noGetProgramInterfaceiv(GLuint, GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetProgramInterfaceiv"); }
+void APIENTRY noGetProgramPipelineInfoLog(GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetProgramPipelineInfoLog"); }
+void APIENTRY noGetProgramPipelineiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetProgramPipelineiv"); }
+GLuint APIENTRY noGetProgramResourceIndex(GLuint, GLenum, const GLchar*) { script::detail::countUnscripted("glGetProgramResourceIndex"); return {}; }
+GLint APIENTRY noGetProgramResourceLocation(GLuint, GLenum, const GLchar*) { script::detail::countUnscripted("glGetProgramResourceLocation"); return {}; }
+GLint APIENTRY noGetProgramResourceLocationIndex(GLuint, GLenum, const GLchar*) { script::detail::countUnscripted("glGetProgramResourceLocationIndex"); return {}; }
+void APIENTRY noGetProgramResourceName(GLuint, GLenum, GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetProgramResourceName"); }
+void APIENTRY noGetProgramResourceiv(GLuint, GLenum, GLuint, GLsizei, const GLenum*, GLsizei, GLsizei*, GLint*) { script::detail::countUnscripted("glGetProgramResourceiv"); }
+void APIENTRY noGetProgramStageiv(GLuint, GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetProgramStageiv"); }
+void APIENTRY noGetProgramiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetProgramiv"); }
+void APIENTRY noGetQueryBufferObjecti64v(GLuint, GLuint, GLenum, GLintptr) { script::detail::countUnscripted("glGetQueryBufferObjecti64v"); }
+void APIENTRY noGetQueryBufferObjectiv(GLuint, GLuint, GLenum, GLintptr) { script::detail::countUnscripted("glGetQueryBufferObjectiv"); }
+void APIENTRY noGetQueryBufferObjectui64v(GLuint, GLuint, GLenum, GLintptr) { script::detail::countUnscripted("glGetQueryBufferObjectui64v"); }
+void APIENTRY noGetQueryBufferObjectuiv(GLuint, GLuint, GLenum, GLintptr) { script::detail::countUnscripted("glGetQueryBufferObjectuiv"); }
+void APIENTRY noGetQueryIndexediv(GLenum, GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetQueryIndexediv"); }
+void APIENTRY noGetQueryObjecti64v(GLuint, GLenum, GLint64*) { script::detail::countUnscripted("glGetQueryObjecti64v"); }
+void APIENTRY noGetQueryObjectiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetQueryObjectiv"); }
+void APIENTRY noGetQueryObjectui64v(GLuint, GLenum, GLuint64*) { script::detail::countUnscripted("glGetQueryObjectui64v"); }
+void APIENTRY noGetQueryObjectuiv(GLuint, GLenum, GLuint*) { script::detail::countUnscripted("glGetQueryObjectuiv"); }
+void APIENTRY noGetQueryiv(GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetQueryiv"); }
+void APIENTRY noGetRenderbufferParameteriv(GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetRenderbufferParameteriv"); }
+void APIENTRY noGetSamplerParameterIiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetSamplerParameterIiv"); }
+void APIENTRY noGetSamplerParameterIuiv(GLuint, GLenum, GLuint*) { script::detail::countUnscripted("glGetSamplerParameterIuiv"); }
+void APIENTRY noGetSamplerParameterfv(GLuint, GLenum, GLfloat*) { script::detail::countUnscripted("glGetSamplerParameterfv"); }
+void APIENTRY noGetSamplerParameteriv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetSamplerParameteriv"); }
+void APIENTRY noGetShaderInfoLog(GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetShaderInfoLog"); }
+void APIENTRY noGetShaderPrecisionFormat(GLenum, GLenum, GLint*, GLint*) { script::detail::countUnscripted("glGetShaderPrecisionFormat"); }
+void APIENTRY noGetShaderSource(GLuint, GLsizei, GLsizei*, GLchar*) { script::detail::countUnscripted("glGetShaderSource"); }
+void APIENTRY noGetShaderiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetShaderiv"); }
+const GLubyte* APIENTRY noGetStringi(GLenum, GLuint) { script::detail::countUnscripted("glGetStringi"); return {}; }
+GLuint APIENTRY noGetSubroutineIndex(GLuint, GLenum, const GLchar*) { script::detail::countUnscripted("glGetSubroutineIndex"); return {}; }
+GLint APIENTRY noGetSubroutineUniformLocation(GLuint, GLenum, const GLchar*) { script::detail::countUnscripted("glGetSubroutineUniformLocation"); return {}; }
+void APIENTRY noGetSynciv(GLsync, GLenum, GLsizei, GLsizei*, GLint*) { script::detail::countUnscripted("glGetSynciv"); }
+void APIENTRY noGetTexParameterIiv(GLenum, GLenum, GLint*) { script::detail::countUnscripted("glGetTexParameterIiv"); }
+void APIENTRY noGetTexParameterIuiv(GLenum, GLenum, GLuint*) { script::detail::countUnscripted("glGetTexParameterIuiv"); }
+void APIENTRY noGetTextureImage(GLuint, GLint, GLenum, GLenum, GLsizei, void*) { script::detail::countUnscripted("glGetTextureImage"); }
+void APIENTRY noGetTextureLevelParameterfv(GLuint, GLint, GLenum, GLfloat*) { script::detail::countUnscripted("glGetTextureLevelParameterfv"); }
+void APIENTRY noGetTextureLevelParameteriv(GLuint, GLint, GLenum, GLint*) { script::detail::countUnscripted("glGetTextureLevelParameteriv"); }
+void APIENTRY noGetTextureParameterIiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetTextureParameterIiv"); }
+void APIENTRY noGetTextureParameterIuiv(GLuint, GLenum, GLuint*) { script::detail::countUnscripted("glGetTextureParameterIuiv"); }
+void APIENTRY noGetTextureParameterfv(GLuint, GLenum, GLfloat*) { script::detail::countUnscripted("glGetTextureParameterfv"); }
+void APIENTRY noGetTextureParameteriv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetTextureParameteriv"); }
+void APIENTRY noGetTextureSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, GLsizei, void*) { script::detail::countUnscripted("glGetTextureSubImage"); }
+void APIENTRY noGetTransformFeedbackVarying(GLuint, GLuint, GLsizei, GLsizei*, GLsizei*, GLenum*, GLchar*) { script::detail::countUnscripted("glGetTransformFeedbackVarying"); }
+void APIENTRY noGetTransformFeedbacki64_v(GLuint, GLenum, GLuint, GLint64*) { script::detail::countUnscripted("glGetTransformFeedbacki64_v"); }
+void APIENTRY noGetTransformFeedbacki_v(GLuint, GLenum, GLuint, GLint*) { script::detail::countUnscripted("glGetTransformFeedbacki_v"); }
+void APIENTRY noGetTransformFeedbackiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetTransformFeedbackiv"); }
+GLuint APIENTRY noGetUniformBlockIndex(GLuint, const GLchar*) { script::detail::countUnscripted("glGetUniformBlockIndex"); return {}; }
+void APIENTRY noGetUniformIndices(GLuint, GLsizei, const GLchar* const*, GLuint*) { script::detail::countUnscripted("glGetUniformIndices"); }
+GLint APIENTRY noGetUniformLocation(GLuint, const GLchar*) { script::detail::countUnscripted("glGetUniformLocation"); return {}; }
+void APIENTRY noGetUniformSubroutineuiv(GLenum, GLint, GLuint*) { script::detail::countUnscripted("glGetUniformSubroutineuiv"); }
+void APIENTRY noGetUniformdv(GLuint, GLint, GLdouble*) { script::detail::countUnscripted("glGetUniformdv"); }
+void APIENTRY noGetUniformfv(GLuint, GLint, GLfloat*) { script::detail::countUnscripted("glGetUniformfv"); }
+void APIENTRY noGetUniformiv(GLuint, GLint, GLint*) { script::detail::countUnscripted("glGetUniformiv"); }
+void APIENTRY noGetUniformuiv(GLuint, GLint, GLuint*) { script::detail::countUnscripted("glGetUniformuiv"); }
+void APIENTRY noGetVertexArrayIndexed64iv(GLuint, GLuint, GLenum, GLint64*) { script::detail::countUnscripted("glGetVertexArrayIndexed64iv"); }
+void APIENTRY noGetVertexArrayIndexediv(GLuint, GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetVertexArrayIndexediv"); }
+void APIENTRY noGetVertexArrayiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetVertexArrayiv"); }
+void APIENTRY noGetVertexAttribIiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetVertexAttribIiv"); }
+void APIENTRY noGetVertexAttribIuiv(GLuint, GLenum, GLuint*) { script::detail::countUnscripted("glGetVertexAttribIuiv"); }
+void APIENTRY noGetVertexAttribLdv(GLuint, GLenum, GLdouble*) { script::detail::countUnscripted("glGetVertexAttribLdv"); }
+void APIENTRY noGetVertexAttribPointerv(GLuint, GLenum, void**) { script::detail::countUnscripted("glGetVertexAttribPointerv"); }
+void APIENTRY noGetVertexAttribdv(GLuint, GLenum, GLdouble*) { script::detail::countUnscripted("glGetVertexAttribdv"); }
+void APIENTRY noGetVertexAttribfv(GLuint, GLenum, GLfloat*) { script::detail::countUnscripted("glGetVertexAttribfv"); }
+void APIENTRY noGetVertexAttribiv(GLuint, GLenum, GLint*) { script::detail::countUnscripted("glGetVertexAttribiv"); }
+void APIENTRY noGetnCompressedTexImage(GLenum, GLint, GLsizei, void*) { script::detail::countUnscripted("glGetnCompressedTexImage"); }
+void APIENTRY noGetnTexImage(GLenum, GLint, GLenum, GLenum, GLsizei, void*) { script::detail::countUnscripted("glGetnTexImage"); }
+void APIENTRY noGetnUniformdv(GLuint, GLint, GLsizei, GLdouble*) { script::detail::countUnscripted("glGetnUniformdv"); }
+void APIENTRY noGetnUniformfv(GLuint, GLint, GLsizei, GLfloat*) { script::detail::countUnscripted("glGetnUniformfv"); }
+void APIENTRY noGetnUniformiv(GLuint, GLint, GLsizei, GLint*) { script::detail::countUnscripted("glGetnUniformiv"); }
+void APIENTRY noGetnUniformuiv(GLuint, GLint, GLsizei, GLuint*) { script::detail::countUnscripted("glGetnUniformuiv"); }
+void APIENTRY noInvalidateBufferData(GLuint) { script::detail::countUnscripted("glInvalidateBufferData"); }
+void APIENTRY noInvalidateBufferSubData(GLuint, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glInvalidateBufferSubData"); }
+void APIENTRY noInvalidateFramebuffer(GLenum, GLsizei, const GLenum*) { script::detail::countUnscripted("glInvalidateFramebuffer"); }
+void APIENTRY noInvalidateNamedFramebufferData(GLuint, GLsizei, const GLenum*) { script::detail::countUnscripted("glInvalidateNamedFramebufferData"); }
+void APIENTRY noInvalidateNamedFramebufferSubData(GLuint, GLsizei, const GLenum*, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glInvalidateNamedFramebufferSubData"); }
+void APIENTRY noInvalidateSubFramebuffer(GLenum, GLsizei, const GLenum*, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glInvalidateSubFramebuffer"); }
+void APIENTRY noInvalidateTexImage(GLuint, GLint) { script::detail::countUnscripted("glInvalidateTexImage"); }
+void APIENTRY noInvalidateTexSubImage(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei) { script::detail::countUnscripted("glInvalidateTexSubImage"); }
+GLboolean APIENTRY noIsBuffer(GLuint) { script::detail::countUnscripted("glIsBuffer"); return {}; }
+GLboolean APIENTRY noIsEnabledi(GLenum, GLuint) { script::detail::countUnscripted("glIsEnabledi"); return {}; }
+GLboolean APIENTRY noIsFramebuffer(GLuint) { script::detail::countUnscripted("glIsFramebuffer"); return {}; }
+GLboolean APIENTRY noIsProgram(GLuint) { script::detail::countUnscripted("glIsProgram"); return {}; }
+GLboolean APIENTRY noIsProgramPipeline(GLuint) { script::detail::countUnscripted("glIsProgramPipeline"); return {}; }
+GLboolean APIENTRY noIsQuery(GLuint) { script::detail::countUnscripted("glIsQuery"); return {}; }
+GLboolean APIENTRY noIsRenderbuffer(GLuint) { script::detail::countUnscripted("glIsRenderbuffer"); return {}; }
+GLboolean APIENTRY noIsSampler(GLuint) { script::detail::countUnscripted("glIsSampler"); return {}; }
+GLboolean APIENTRY noIsShader(GLuint) { script::detail::countUnscripted("glIsShader"); return {}; }
+GLboolean APIENTRY noIsSync(GLsync) { script::detail::countUnscripted("glIsSync"); return {}; }
+GLboolean APIENTRY noIsTransformFeedback(GLuint) { script::detail::countUnscripted("glIsTransformFeedback"); return {}; }
+GLboolean APIENTRY noIsVertexArray(GLuint) { script::detail::countUnscripted("glIsVertexArray"); return {}; }
+void APIENTRY noLinkProgram(GLuint) { script::detail::countUnscripted("glLinkProgram"); }
+void* APIENTRY noMapBuffer(GLenum, GLenum) { script::detail::countUnscripted("glMapBuffer"); return {}; }
+void* APIENTRY noMapBufferRange(GLenum, GLintptr, GLsizeiptr, GLbitfield) { script::detail::countUnscripted("glMapBufferRange"); return {}; }
+void* APIENTRY noMapNamedBuffer(GLuint, GLenum) { script::detail::countUnscripted("glMapNamedBuffer"); return {}; }
+void* APIENTRY noMapNamedBufferRange(GLuint, GLintptr, GLsizeiptr, GLbitfield) { script::detail::countUnscripted("glMapNamedBufferRange"); return {}; }
+void APIENTRY noMemoryBarrier(GLbitfield) { script::detail::countUnscripted("glMemoryBarrier"); }
+void APIENTRY noMemoryBarrierByRegion(GLbitfield) { script::detail::countUnscripted("glMemoryBarrierByRegion"); }
+void APIENTRY noMinSampleShading(GLfloat) { script::detail::countUnscripted("glMinSampleShading"); }
+void APIENTRY noMultiDrawArrays(GLenum, const GLint*, const GLsizei*, GLsizei) { script::detail::countUnscripted("glMultiDrawArrays"); }
+void APIENTRY noMultiDrawArraysIndirect(GLenum, const void*, GLsizei, GLsizei) { script::detail::countUnscripted("glMultiDrawArraysIndirect"); }
+void APIENTRY noMultiDrawArraysIndirectCount(GLenum, const void*, GLintptr, GLsizei, GLsizei) { script::detail::countUnscripted("glMultiDrawArraysIndirectCount"); }
+void APIENTRY noMultiDrawElements(GLenum, const GLsizei*, GLenum, const void* const*, GLsizei) { script::detail::countUnscripted("glMultiDrawElements"); }
+void APIENTRY noMultiDrawElementsBaseVertex(GLenum, const GLsizei*, GLenum, const void* const*, GLsizei, const GLint*) { script::detail::countUnscripted("glMultiDrawElementsBaseVertex"); }
+void APIENTRY noMultiDrawElementsIndirect(GLenum, GLenum, const void*, GLsizei, GLsizei) { script::detail::countUnscripted("glMultiDrawElementsIndirect"); }
+void APIENTRY noMultiDrawElementsIndirectCount(GLenum, GLenum, const void*, GLintptr, GLsizei, GLsizei) { script::detail::countUnscripted("glMultiDrawElementsIndirectCount"); }
+void APIENTRY noNamedBufferData(GLuint, GLsizeiptr, const void*, GLenum) { script::detail::countUnscripted("glNamedBufferData"); }
+void APIENTRY noNamedBufferStorage(GLuint, GLsizeiptr, const void*, GLbitfield) { script::detail::countUnscripted("glNamedBufferStorage"); }
+void APIENTRY noNamedBufferSubData(GLuint, GLintptr, GLsizeiptr, const void*) { script::detail::countUnscripted("glNamedBufferSubData"); }
+void APIENTRY noNamedFramebufferDrawBuffer(GLuint, GLenum) { script::detail::countUnscripted("glNamedFramebufferDrawBuffer"); }
+void APIENTRY noNamedFramebufferDrawBuffers(GLuint, GLsizei, const GLenum*) { script::detail::countUnscripted("glNamedFramebufferDrawBuffers"); }
+void APIENTRY noNamedFramebufferParameteri(GLuint, GLenum, GLint) { script::detail::countUnscripted("glNamedFramebufferParameteri"); }
+void APIENTRY noNamedFramebufferReadBuffer(GLuint, GLenum) { script::detail::countUnscripted("glNamedFramebufferReadBuffer"); }
+void APIENTRY noNamedFramebufferRenderbuffer(GLuint, GLenum, GLenum, GLuint) { script::detail::countUnscripted("glNamedFramebufferRenderbuffer"); }
+void APIENTRY noNamedFramebufferTexture(GLuint, GLenum, GLuint, GLint) { script::detail::countUnscripted("glNamedFramebufferTexture"); }
+void APIENTRY noNamedFramebufferTextureLayer(GLuint, GLenum, GLuint, GLint, GLint) { script::detail::countUnscripted("glNamedFramebufferTextureLayer"); }
+void APIENTRY noNamedRenderbufferStorage(GLuint, GLenum, GLsizei, GLsizei) { script::detail::countUnscripted("glNamedRenderbufferStorage"); }
+void APIENTRY noNamedRenderbufferStorageMultisample(GLuint, GLsizei, GLenum, GLsizei, GLsizei) { script::detail::countUnscripted("glNamedRenderbufferStorageMultisample"); }
+void APIENTRY noObjectLabel(GLenum, GLuint, GLsizei, const GLchar*) { script::detail::countUnscripted("glObjectLabel"); }
+void APIENTRY noObjectPtrLabel(const void*, GLsizei, const GLchar*) { script::detail::countUnscripted("glObjectPtrLabel"); }
+void APIENTRY noPatchParameterfv(GLenum, const GLfloat*) { script::detail::countUnscripted("glPatchParameterfv"); }
+void APIENTRY noPatchParameteri(GLenum, GLint) { script::detail::countUnscripted("glPatchParameteri"); }
+void APIENTRY noPauseTransformFeedback(void) { script::detail::countUnscripted("glPauseTransformFeedback"); }
+void APIENTRY noPointParameterf(GLenum, GLfloat) { script::detail::countUnscripted("glPointParameterf"); }
+void APIENTRY noPointParameterfv(GLenum, const GLfloat*) { script::detail::countUnscripted("glPointParameterfv"); }
+void APIENTRY noPointParameteri(GLenum, GLint) { script::detail::countUnscripted("glPointParameteri"); }
+void APIENTRY noPointParameteriv(GLenum, const GLint*) { script::detail::countUnscripted("glPointParameteriv"); }
+void APIENTRY noPolygonOffsetClamp(GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glPolygonOffsetClamp"); }
+void APIENTRY noPopDebugGroup(void) { script::detail::countUnscripted("glPopDebugGroup"); }
+void APIENTRY noPrimitiveRestartIndex(GLuint) { script::detail::countUnscripted("glPrimitiveRestartIndex"); }
+void APIENTRY noProgramBinary(GLuint, GLenum, const void*, GLsizei) { script::detail::countUnscripted("glProgramBinary"); }
+void APIENTRY noProgramParameteri(GLuint, GLenum, GLint) { script::detail::countUnscripted("glProgramParameteri"); }
+void APIENTRY noProgramUniform1d(GLuint, GLint, GLdouble) { script::detail::countUnscripted("glProgramUniform1d"); }
+void APIENTRY noProgramUniform1dv(GLuint, GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glProgramUniform1dv"); }
+void APIENTRY noProgramUniform1f(GLuint, GLint, GLfloat) { script::detail::countUnscripted("glProgramUniform1f"); }
+void APIENTRY noProgramUniform1fv(GLuint, GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glProgramUniform1fv"); }
+void APIENTRY noProgramUniform1i(GLuint, GLint, GLint) { script::detail::countUnscripted("glProgramUniform1i"); }
+void APIENTRY noProgramUniform1iv(GLuint, GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glProgramUniform1iv"); }
+void APIENTRY noProgramUniform1ui(GLuint, GLint, GLuint) { script::detail::countUnscripted("glProgramUniform1ui"); }
+void APIENTRY noProgramUniform1uiv(GLuint, GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glProgramUniform1uiv"); }
+void APIENTRY noProgramUniform2d(GLuint, GLint, GLdouble, GLdouble) { script::detail::countUnscripted("glProgramUniform2d"); }
+void APIENTRY noProgramUniform2dv(GLuint, GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glProgramUniform2dv"); }
+void APIENTRY noProgramUniform2f(GLuint, GLint, GLfloat, GLfloat) { script::detail::countUnscripted("glProgramUniform2f"); }
+void APIENTRY noProgramUniform2fv(GLuint, GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glProgramUniform2fv"); }
+void APIENTRY noProgramUniform2i(GLuint, GLint, GLint, GLint) { script::detail::countUnscripted("glProgramUniform2i"); }
+void APIENTRY noProgramUniform2iv(GLuint, GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glProgramUniform2iv"); }
+void APIENTRY noProgramUniform2ui(GLuint, GLint, GLuint, GLuint) { script::detail::countUnscripted("glProgramUniform2ui"); }
+void APIENTRY noProgramUniform2uiv(GLuint, GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glProgramUniform2uiv"); }
+void APIENTRY noProgramUniform3d(GLuint, GLint, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glProgramUniform3d"); }
+void APIENTRY noProgramUniform3dv(GLuint, GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glProgramUniform3dv"); }
+void APIENTRY noProgramUniform3f(GLuint, GLint, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glProgramUniform3f"); }
+void APIENTRY noProgramUniform3fv(GLuint, GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glProgramUniform3fv"); }
+void APIENTRY noProgramUniform3i(GLuint, GLint, GLint, GLint, GLint) { script::detail::countUnscripted("glProgramUniform3i"); }
+void APIENTRY noProgramUniform3iv(GLuint, GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glProgramUniform3iv"); }
+void APIENTRY noProgramUniform3ui(GLuint, GLint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glProgramUniform3ui"); }
+void APIENTRY noProgramUniform3uiv(GLuint, GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glProgramUniform3uiv"); }
+void APIENTRY noProgramUniform4d(GLuint, GLint, GLdouble, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glProgramUniform4d"); }
+void APIENTRY noProgramUniform4dv(GLuint, GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glProgramUniform4dv"); }
+void APIENTRY noProgramUniform4f(GLuint, GLint, GLfloat, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glProgramUniform4f"); }
+void APIENTRY noProgramUniform4fv(GLuint, GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glProgramUniform4fv"); }
+void APIENTRY noProgramUniform4i(GLuint, GLint, GLint, GLint, GLint, GLint) { script::detail::countUnscripted("glProgramUniform4i"); }
+void APIENTRY noProgramUniform4iv(GLuint, GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glProgramUniform4iv"); }
+void APIENTRY noProgramUniform4ui(GLuint, GLint, GLuint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glProgramUniform4ui"); }
+void APIENTRY noProgramUniform4uiv(GLuint, GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glProgramUniform4uiv"); }
+void APIENTRY noProgramUniformMatrix2dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix2dv"); }
+void APIENTRY noProgramUniformMatrix2fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix2fv"); }
+void APIENTRY noProgramUniformMatrix2x3dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix2x3dv"); }
+void APIENTRY noProgramUniformMatrix2x3fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix2x3fv"); }
+void APIENTRY noProgramUniformMatrix2x4dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix2x4dv"); }
+void APIENTRY noProgramUniformMatrix2x4fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix2x4fv"); }
+void APIENTRY noProgramUniformMatrix3dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix3dv"); }
+void APIENTRY noProgramUniformMatrix3fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix3fv"); }
+void APIENTRY noProgramUniformMatrix3x2dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix3x2dv"); }
+void APIENTRY noProgramUniformMatrix3x2fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix3x2fv"); }
+void APIENTRY noProgramUniformMatrix3x4dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix3x4dv"); }
+void APIENTRY noProgramUniformMatrix3x4fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix3x4fv"); }
+void APIENTRY noProgramUniformMatrix4dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix4dv"); }
+void APIENTRY noProgramUniformMatrix4fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix4fv"); }
+void APIENTRY noProgramUniformMatrix4x2dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix4x2dv"); }
+void APIENTRY noProgramUniformMatrix4x2fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix4x2fv"); }
+void APIENTRY noProgramUniformMatrix4x3dv(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glProgramUniformMatrix4x3dv"); }
+void APIENTRY noProgramUniformMatrix4x3fv(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glProgramUniformMatrix4x3fv"); }
+void APIENTRY noProvokingVertex(GLenum) { script::detail::countUnscripted("glProvokingVertex"); }
+void APIENTRY noPushDebugGroup(GLenum, GLuint, GLsizei, const GLchar*) { script::detail::countUnscripted("glPushDebugGroup"); }
+void APIENTRY noQueryCounter(GLuint, GLenum) { script::detail::countUnscripted("glQueryCounter"); }
+void APIENTRY noReadnPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLsizei, void*) { script::detail::countUnscripted("glReadnPixels"); }
+void APIENTRY noReleaseShaderCompiler(void) { script::detail::countUnscripted("glReleaseShaderCompiler"); }
+void APIENTRY noRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) { script::detail::countUnscripted("glRenderbufferStorage"); }
+void APIENTRY noRenderbufferStorageMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei) { script::detail::countUnscripted("glRenderbufferStorageMultisample"); }
+void APIENTRY noResumeTransformFeedback(void) { script::detail::countUnscripted("glResumeTransformFeedback"); }
+void APIENTRY noSampleCoverage(GLfloat, GLboolean) { script::detail::countUnscripted("glSampleCoverage"); }
+void APIENTRY noSampleMaski(GLuint, GLbitfield) { script::detail::countUnscripted("glSampleMaski"); }
+void APIENTRY noSamplerParameterIiv(GLuint, GLenum, const GLint*) { script::detail::countUnscripted("glSamplerParameterIiv"); }
+void APIENTRY noSamplerParameterIuiv(GLuint, GLenum, const GLuint*) { script::detail::countUnscripted("glSamplerParameterIuiv"); }
+void APIENTRY noSamplerParameterf(GLuint, GLenum, GLfloat) { script::detail::countUnscripted("glSamplerParameterf"); }
+void APIENTRY noSamplerParameterfv(GLuint, GLenum, const GLfloat*) { script::detail::countUnscripted("glSamplerParameterfv"); }
+void APIENTRY noSamplerParameteri(GLuint, GLenum, GLint) { script::detail::countUnscripted("glSamplerParameteri"); }
+void APIENTRY noSamplerParameteriv(GLuint, GLenum, const GLint*) { script::detail::countUnscripted("glSamplerParameteriv"); }
+void APIENTRY noScissorArrayv(GLuint, GLsizei, const GLint*) { script::detail::countUnscripted("glScissorArrayv"); }
+void APIENTRY noScissorIndexed(GLuint, GLint, GLint, GLsizei, GLsizei) { script::detail::countUnscripted("glScissorIndexed"); }
+void APIENTRY noScissorIndexedv(GLuint, const GLint*) { script::detail::countUnscripted("glScissorIndexedv"); }
+void APIENTRY noShaderBinary(GLsizei, const GLuint*, GLenum, const void*, GLsizei) { script::detail::countUnscripted("glShaderBinary"); }
+void APIENTRY noShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*) { script::detail::countUnscripted("glShaderSource"); }
+void APIENTRY noShaderStorageBlockBinding(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glShaderStorageBlockBinding"); }
+void APIENTRY noSpecializeShader(GLuint, const GLchar*, GLuint, const GLuint*, const GLuint*) { script::detail::countUnscripted("glSpecializeShader"); }
+void APIENTRY noStencilFuncSeparate(GLenum, GLenum, GLint, GLuint) { script::detail::countUnscripted("glStencilFuncSeparate"); }
+void APIENTRY noStencilMaskSeparate(GLenum, GLuint) { script::detail::countUnscripted("glStencilMaskSeparate"); }
+void APIENTRY noStencilOpSeparate(GLenum, GLenum, GLenum, GLenum) { script::detail::countUnscripted("glStencilOpSeparate"); }
+void APIENTRY noTexBuffer(GLenum, GLenum, GLuint) { script::detail::countUnscripted("glTexBuffer"); }
+void APIENTRY noTexBufferRange(GLenum, GLenum, GLuint, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glTexBufferRange"); }
+void APIENTRY noTexImage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) { script::detail::countUnscripted("glTexImage2DMultisample"); }
+void APIENTRY noTexImage3D(GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTexImage3D"); }
+void APIENTRY noTexImage3DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei, GLboolean) { script::detail::countUnscripted("glTexImage3DMultisample"); }
+void APIENTRY noTexParameterIiv(GLenum, GLenum, const GLint*) { script::detail::countUnscripted("glTexParameterIiv"); }
+void APIENTRY noTexParameterIuiv(GLenum, GLenum, const GLuint*) { script::detail::countUnscripted("glTexParameterIuiv"); }
+void APIENTRY noTexStorage1D(GLenum, GLsizei, GLenum, GLsizei) { script::detail::countUnscripted("glTexStorage1D"); }
+void APIENTRY noTexStorage2D(GLenum, GLsizei, GLenum, GLsizei, GLsizei) { script::detail::countUnscripted("glTexStorage2D"); }
+void APIENTRY noTexStorage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) { script::detail::countUnscripted("glTexStorage2DMultisample"); }
+void APIENTRY noTexStorage3D(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei) { script::detail::countUnscripted("glTexStorage3D"); }
+void APIENTRY noTexStorage3DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei, GLboolean) { script::detail::countUnscripted("glTexStorage3DMultisample"); }
+void APIENTRY noTexSubImage3D(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTexSubImage3D"); }
+void APIENTRY noTextureBarrier(void) { script::detail::countUnscripted("glTextureBarrier"); }
+void APIENTRY noTextureBuffer(GLuint, GLenum, GLuint) { script::detail::countUnscripted("glTextureBuffer"); }
+void APIENTRY noTextureBufferRange(GLuint, GLenum, GLuint, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glTextureBufferRange"); }
+void APIENTRY noTextureParameterIiv(GLuint, GLenum, const GLint*) { script::detail::countUnscripted("glTextureParameterIiv"); }
+void APIENTRY noTextureParameterIuiv(GLuint, GLenum, const GLuint*) { script::detail::countUnscripted("glTextureParameterIuiv"); }
+void APIENTRY noTextureParameterf(GLuint, GLenum, GLfloat) { script::detail::countUnscripted("glTextureParameterf"); }
+void APIENTRY noTextureParameterfv(GLuint, GLenum, const GLfloat*) { script::detail::countUnscripted("glTextureParameterfv"); }
+void APIENTRY noTextureParameteri(GLuint, GLenum, GLint) { script::detail::countUnscripted("glTextureParameteri"); }
+void APIENTRY noTextureParameteriv(GLuint, GLenum, const GLint*) { script::detail::countUnscripted("glTextureParameteriv"); }
+void APIENTRY noTextureStorage1D(GLuint, GLsizei, GLenum, GLsizei) { script::detail::countUnscripted("glTextureStorage1D"); }
+void APIENTRY noTextureStorage2D(GLuint, GLsizei, GLenum, GLsizei, GLsizei) { script::detail::countUnscripted("glTextureStorage2D"); }
+void APIENTRY noTextureStorage2DMultisample(GLuint, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) { script::detail::countUnscripted("glTextureStorage2DMultisample"); }
+void APIENTRY noTextureStorage3D(GLuint, GLsizei, GLenum, GLsizei, GLsizei, GLsizei) { script::detail::countUnscripted("glTextureStorage3D"); }
+void APIENTRY noTextureStorage3DMultisample(GLuint, GLsizei, GLenum, GLsizei, GLsizei, GLsizei, GLboolean) { script::detail::countUnscripted("glTextureStorage3DMultisample"); }
+void APIENTRY noTextureSubImage1D(GLuint, GLint, GLint, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTextureSubImage1D"); }
+void APIENTRY noTextureSubImage2D(GLuint, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTextureSubImage2D"); }
+void APIENTRY noTextureSubImage3D(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*) { script::detail::countUnscripted("glTextureSubImage3D"); }
+void APIENTRY noTextureView(GLuint, GLenum, GLuint, GLenum, GLuint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glTextureView"); }
+void APIENTRY noTransformFeedbackBufferBase(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glTransformFeedbackBufferBase"); }
+void APIENTRY noTransformFeedbackBufferRange(GLuint, GLuint, GLuint, GLintptr, GLsizeiptr) { script::detail::countUnscripted("glTransformFeedbackBufferRange"); }
+void APIENTRY noTransformFeedbackVaryings(GLuint, GLsizei, const GLchar* const*, GLenum) { script::detail::countUnscripted("glTransformFeedbackVaryings"); }
+void APIENTRY noUniform1d(GLint, GLdouble) { script::detail::countUnscripted("glUniform1d"); }
+void APIENTRY noUniform1dv(GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glUniform1dv"); }
+void APIENTRY noUniform1f(GLint, GLfloat) { script::detail::countUnscripted("glUniform1f"); }
+void APIENTRY noUniform1fv(GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glUniform1fv"); }
+void APIENTRY noUniform1i(GLint, GLint) { script::detail::countUnscripted("glUniform1i"); }
+void APIENTRY noUniform1iv(GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glUniform1iv"); }
+void APIENTRY noUniform1ui(GLint, GLuint) { script::detail::countUnscripted("glUniform1ui"); }
+void APIENTRY noUniform1uiv(GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glUniform1uiv"); }
+void APIENTRY noUniform2d(GLint, GLdouble, GLdouble) { script::detail::countUnscripted("glUniform2d"); }
+void APIENTRY noUniform2dv(GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glUniform2dv"); }
+void APIENTRY noUniform2f(GLint, GLfloat, GLfloat) { script::detail::countUnscripted("glUniform2f"); }
+void APIENTRY noUniform2fv(GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glUniform2fv"); }
+void APIENTRY noUniform2i(GLint, GLint, GLint) { script::detail::countUnscripted("glUniform2i"); }
+void APIENTRY noUniform2iv(GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glUniform2iv"); }
+void APIENTRY noUniform2ui(GLint, GLuint, GLuint) { script::detail::countUnscripted("glUniform2ui"); }
+void APIENTRY noUniform2uiv(GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glUniform2uiv"); }
+void APIENTRY noUniform3d(GLint, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glUniform3d"); }
+void APIENTRY noUniform3dv(GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glUniform3dv"); }
+void APIENTRY noUniform3f(GLint, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glUniform3f"); }
+void APIENTRY noUniform3fv(GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glUniform3fv"); }
+void APIENTRY noUniform3i(GLint, GLint, GLint, GLint) { script::detail::countUnscripted("glUniform3i"); }
+void APIENTRY noUniform3iv(GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glUniform3iv"); }
+void APIENTRY noUniform3ui(GLint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glUniform3ui"); }
+void APIENTRY noUniform3uiv(GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glUniform3uiv"); }
+void APIENTRY noUniform4d(GLint, GLdouble, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glUniform4d"); }
+void APIENTRY noUniform4dv(GLint, GLsizei, const GLdouble*) { script::detail::countUnscripted("glUniform4dv"); }
+void APIENTRY noUniform4f(GLint, GLfloat, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glUniform4f"); }
+void APIENTRY noUniform4fv(GLint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glUniform4fv"); }
+void APIENTRY noUniform4i(GLint, GLint, GLint, GLint, GLint) { script::detail::countUnscripted("glUniform4i"); }
+void APIENTRY noUniform4iv(GLint, GLsizei, const GLint*) { script::detail::countUnscripted("glUniform4iv"); }
+void APIENTRY noUniform4ui(GLint, GLuint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glUniform4ui"); }
+void APIENTRY noUniform4uiv(GLint, GLsizei, const GLuint*) { script::detail::countUnscripted("glUniform4uiv"); }
+void APIENTRY noUniformBlockBinding(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glUniformBlockBinding"); }
+void APIENTRY noUniformMatrix2dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix2dv"); }
+void APIENTRY noUniformMatrix2fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix2fv"); }
+void APIENTRY noUniformMatrix2x3dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix2x3dv"); }
+void APIENTRY noUniformMatrix2x3fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix2x3fv"); }
+void APIENTRY noUniformMatrix2x4dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix2x4dv"); }
+void APIENTRY noUniformMatrix2x4fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix2x4fv"); }
+void APIENTRY noUniformMatrix3dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix3dv"); }
+void APIENTRY noUniformMatrix3fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix3fv"); }
+void APIENTRY noUniformMatrix3x2dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix3x2dv"); }
+void APIENTRY noUniformMatrix3x2fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix3x2fv"); }
+void APIENTRY noUniformMatrix3x4dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix3x4dv"); }
+void APIENTRY noUniformMatrix3x4fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix3x4fv"); }
+void APIENTRY noUniformMatrix4dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix4dv"); }
+void APIENTRY noUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix4fv"); }
+void APIENTRY noUniformMatrix4x2dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix4x2dv"); }
+void APIENTRY noUniformMatrix4x2fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix4x2fv"); }
+void APIENTRY noUniformMatrix4x3dv(GLint, GLsizei, GLboolean, const GLdouble*) { script::detail::countUnscripted("glUniformMatrix4x3dv"); }
+void APIENTRY noUniformMatrix4x3fv(GLint, GLsizei, GLboolean, const GLfloat*) { script::detail::countUnscripted("glUniformMatrix4x3fv"); }
+void APIENTRY noUniformSubroutinesuiv(GLenum, GLsizei, const GLuint*) { script::detail::countUnscripted("glUniformSubroutinesuiv"); }
+GLboolean APIENTRY noUnmapBuffer(GLenum) { script::detail::countUnscripted("glUnmapBuffer"); return {}; }
+GLboolean APIENTRY noUnmapNamedBuffer(GLuint) { script::detail::countUnscripted("glUnmapNamedBuffer"); return {}; }
+void APIENTRY noUseProgram(GLuint) { script::detail::countUnscripted("glUseProgram"); }
+void APIENTRY noUseProgramStages(GLuint, GLbitfield, GLuint) { script::detail::countUnscripted("glUseProgramStages"); }
+void APIENTRY noValidateProgram(GLuint) { script::detail::countUnscripted("glValidateProgram"); }
+void APIENTRY noValidateProgramPipeline(GLuint) { script::detail::countUnscripted("glValidateProgramPipeline"); }
+void APIENTRY noVertexArrayAttribBinding(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glVertexArrayAttribBinding"); }
+void APIENTRY noVertexArrayAttribFormat(GLuint, GLuint, GLint, GLenum, GLboolean, GLuint) { script::detail::countUnscripted("glVertexArrayAttribFormat"); }
+void APIENTRY noVertexArrayAttribIFormat(GLuint, GLuint, GLint, GLenum, GLuint) { script::detail::countUnscripted("glVertexArrayAttribIFormat"); }
+void APIENTRY noVertexArrayAttribLFormat(GLuint, GLuint, GLint, GLenum, GLuint) { script::detail::countUnscripted("glVertexArrayAttribLFormat"); }
+void APIENTRY noVertexArrayBindingDivisor(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glVertexArrayBindingDivisor"); }
+void APIENTRY noVertexArrayElementBuffer(GLuint, GLuint) { script::detail::countUnscripted("glVertexArrayElementBuffer"); }
+void APIENTRY noVertexArrayVertexBuffer(GLuint, GLuint, GLuint, GLintptr, GLsizei) { script::detail::countUnscripted("glVertexArrayVertexBuffer"); }
+void APIENTRY noVertexArrayVertexBuffers(GLuint, GLuint, GLsizei, const GLuint*, const GLintptr*, const GLsizei*) { script::detail::countUnscripted("glVertexArrayVertexBuffers"); }
+void APIENTRY noVertexAttrib1d(GLuint, GLdouble) { script::detail::countUnscripted("glVertexAttrib1d"); }
+void APIENTRY noVertexAttrib1dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttrib1dv"); }
+void APIENTRY noVertexAttrib1f(GLuint, GLfloat) { script::detail::countUnscripted("glVertexAttrib1f"); }
+void APIENTRY noVertexAttrib1fv(GLuint, const GLfloat*) { script::detail::countUnscripted("glVertexAttrib1fv"); }
+void APIENTRY noVertexAttrib1s(GLuint, GLshort) { script::detail::countUnscripted("glVertexAttrib1s"); }
+void APIENTRY noVertexAttrib1sv(GLuint, const GLshort*) { script::detail::countUnscripted("glVertexAttrib1sv"); }
+void APIENTRY noVertexAttrib2d(GLuint, GLdouble, GLdouble) { script::detail::countUnscripted("glVertexAttrib2d"); }
+void APIENTRY noVertexAttrib2dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttrib2dv"); }
+void APIENTRY noVertexAttrib2f(GLuint, GLfloat, GLfloat) { script::detail::countUnscripted("glVertexAttrib2f"); }
+void APIENTRY noVertexAttrib2fv(GLuint, const GLfloat*) { script::detail::countUnscripted("glVertexAttrib2fv"); }
+void APIENTRY noVertexAttrib2s(GLuint, GLshort, GLshort) { script::detail::countUnscripted("glVertexAttrib2s"); }
+void APIENTRY noVertexAttrib2sv(GLuint, const GLshort*) { script::detail::countUnscripted("glVertexAttrib2sv"); }
+void APIENTRY noVertexAttrib3d(GLuint, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glVertexAttrib3d"); }
+void APIENTRY noVertexAttrib3dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttrib3dv"); }
+void APIENTRY noVertexAttrib3f(GLuint, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glVertexAttrib3f"); }
+void APIENTRY noVertexAttrib3fv(GLuint, const GLfloat*) { script::detail::countUnscripted("glVertexAttrib3fv"); }
+void APIENTRY noVertexAttrib3s(GLuint, GLshort, GLshort, GLshort) { script::detail::countUnscripted("glVertexAttrib3s"); }
+void APIENTRY noVertexAttrib3sv(GLuint, const GLshort*) { script::detail::countUnscripted("glVertexAttrib3sv"); }
+void APIENTRY noVertexAttrib4Nbv(GLuint, const GLbyte*) { script::detail::countUnscripted("glVertexAttrib4Nbv"); }
+void APIENTRY noVertexAttrib4Niv(GLuint, const GLint*) { script::detail::countUnscripted("glVertexAttrib4Niv"); }
+void APIENTRY noVertexAttrib4Nsv(GLuint, const GLshort*) { script::detail::countUnscripted("glVertexAttrib4Nsv"); }
+void APIENTRY noVertexAttrib4Nub(GLuint, GLubyte, GLubyte, GLubyte, GLubyte) { script::detail::countUnscripted("glVertexAttrib4Nub"); }
+void APIENTRY noVertexAttrib4Nubv(GLuint, const GLubyte*) { script::detail::countUnscripted("glVertexAttrib4Nubv"); }
+void APIENTRY noVertexAttrib4Nuiv(GLuint, const GLuint*) { script::detail::countUnscripted("glVertexAttrib4Nuiv"); }
+void APIENTRY noVertexAttrib4Nusv(GLuint, const GLushort*) { script::detail::countUnscripted("glVertexAttrib4Nusv"); }
+void APIENTRY noVertexAttrib4bv(GLuint, const GLbyte*) { script::detail::countUnscripted("glVertexAttrib4bv"); }
+void APIENTRY noVertexAttrib4d(GLuint, GLdouble, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glVertexAttrib4d"); }
+void APIENTRY noVertexAttrib4dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttrib4dv"); }
+void APIENTRY noVertexAttrib4f(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glVertexAttrib4f"); }
+void APIENTRY noVertexAttrib4fv(GLuint, const GLfloat*) { script::detail::countUnscripted("glVertexAttrib4fv"); }
+void APIENTRY noVertexAttrib4iv(GLuint, const GLint*) { script::detail::countUnscripted("glVertexAttrib4iv"); }
+void APIENTRY noVertexAttrib4s(GLuint, GLshort, GLshort, GLshort, GLshort) { script::detail::countUnscripted("glVertexAttrib4s"); }
+void APIENTRY noVertexAttrib4sv(GLuint, const GLshort*) { script::detail::countUnscripted("glVertexAttrib4sv"); }
+void APIENTRY noVertexAttrib4ubv(GLuint, const GLubyte*) { script::detail::countUnscripted("glVertexAttrib4ubv"); }
+void APIENTRY noVertexAttrib4uiv(GLuint, const GLuint*) { script::detail::countUnscripted("glVertexAttrib4uiv"); }
+void APIENTRY noVertexAttrib4usv(GLuint, const GLushort*) { script::detail::countUnscripted("glVertexAttrib4usv"); }
+void APIENTRY noVertexAttribBinding(GLuint, GLuint) { script::detail::countUnscripted("glVertexAttribBinding"); }
+void APIENTRY noVertexAttribDivisor(GLuint, GLuint) { script::detail::countUnscripted("glVertexAttribDivisor"); }
+void APIENTRY noVertexAttribFormat(GLuint, GLint, GLenum, GLboolean, GLuint) { script::detail::countUnscripted("glVertexAttribFormat"); }
+void APIENTRY noVertexAttribI1i(GLuint, GLint) { script::detail::countUnscripted("glVertexAttribI1i"); }
+void APIENTRY noVertexAttribI1iv(GLuint, const GLint*) { script::detail::countUnscripted("glVertexAttribI1iv"); }
+void APIENTRY noVertexAttribI1ui(GLuint, GLuint) { script::detail::countUnscripted("glVertexAttribI1ui"); }
+void APIENTRY noVertexAttribI1uiv(GLuint, const GLuint*) { script::detail::countUnscripted("glVertexAttribI1uiv"); }
+void APIENTRY noVertexAttribI2i(GLuint, GLint, GLint) { script::detail::countUnscripted("glVertexAttribI2i"); }
+void APIENTRY noVertexAttribI2iv(GLuint, const GLint*) { script::detail::countUnscripted("glVertexAttribI2iv"); }
+void APIENTRY noVertexAttribI2ui(GLuint, GLuint, GLuint) { script::detail::countUnscripted("glVertexAttribI2ui"); }
+void APIENTRY noVertexAttribI2uiv(GLuint, const GLuint*) { script::detail::countUnscripted("glVertexAttribI2uiv"); }
+void APIENTRY noVertexAttribI3i(GLuint, GLint, GLint, GLint) { script::detail::countUnscripted("glVertexAttribI3i"); }
+void APIENTRY noVertexAttribI3iv(GLuint, const GLint*) { script::detail::countUnscripted("glVertexAttribI3iv"); }
+void APIENTRY noVertexAttribI3ui(GLuint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glVertexAttribI3ui"); }
+void APIENTRY noVertexAttribI3uiv(GLuint, const GLuint*) { script::detail::countUnscripted("glVertexAttribI3uiv"); }
+void APIENTRY noVertexAttribI4bv(GLuint, const GLbyte*) { script::detail::countUnscripted("glVertexAttribI4bv"); }
+void APIENTRY noVertexAttribI4i(GLuint, GLint, GLint, GLint, GLint) { script::detail::countUnscripted("glVertexAttribI4i"); }
+void APIENTRY noVertexAttribI4iv(GLuint, const GLint*) { script::detail::countUnscripted("glVertexAttribI4iv"); }
+void APIENTRY noVertexAttribI4sv(GLuint, const GLshort*) { script::detail::countUnscripted("glVertexAttribI4sv"); }
+void APIENTRY noVertexAttribI4ubv(GLuint, const GLubyte*) { script::detail::countUnscripted("glVertexAttribI4ubv"); }
+void APIENTRY noVertexAttribI4ui(GLuint, GLuint, GLuint, GLuint, GLuint) { script::detail::countUnscripted("glVertexAttribI4ui"); }
+void APIENTRY noVertexAttribI4uiv(GLuint, const GLuint*) { script::detail::countUnscripted("glVertexAttribI4uiv"); }
+void APIENTRY noVertexAttribI4usv(GLuint, const GLushort*) { script::detail::countUnscripted("glVertexAttribI4usv"); }
+void APIENTRY noVertexAttribIFormat(GLuint, GLint, GLenum, GLuint) { script::detail::countUnscripted("glVertexAttribIFormat"); }
+void APIENTRY noVertexAttribIPointer(GLuint, GLint, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glVertexAttribIPointer"); }
+void APIENTRY noVertexAttribL1d(GLuint, GLdouble) { script::detail::countUnscripted("glVertexAttribL1d"); }
+void APIENTRY noVertexAttribL1dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttribL1dv"); }
+void APIENTRY noVertexAttribL2d(GLuint, GLdouble, GLdouble) { script::detail::countUnscripted("glVertexAttribL2d"); }
+void APIENTRY noVertexAttribL2dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttribL2dv"); }
+void APIENTRY noVertexAttribL3d(GLuint, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glVertexAttribL3d"); }
+void APIENTRY noVertexAttribL3dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttribL3dv"); }
+void APIENTRY noVertexAttribL4d(GLuint, GLdouble, GLdouble, GLdouble, GLdouble) { script::detail::countUnscripted("glVertexAttribL4d"); }
+void APIENTRY noVertexAttribL4dv(GLuint, const GLdouble*) { script::detail::countUnscripted("glVertexAttribL4dv"); }
+void APIENTRY noVertexAttribLFormat(GLuint, GLint, GLenum, GLuint) { script::detail::countUnscripted("glVertexAttribLFormat"); }
+void APIENTRY noVertexAttribLPointer(GLuint, GLint, GLenum, GLsizei, const void*) { script::detail::countUnscripted("glVertexAttribLPointer"); }
+void APIENTRY noVertexAttribP1ui(GLuint, GLenum, GLboolean, GLuint) { script::detail::countUnscripted("glVertexAttribP1ui"); }
+void APIENTRY noVertexAttribP1uiv(GLuint, GLenum, GLboolean, const GLuint*) { script::detail::countUnscripted("glVertexAttribP1uiv"); }
+void APIENTRY noVertexAttribP2ui(GLuint, GLenum, GLboolean, GLuint) { script::detail::countUnscripted("glVertexAttribP2ui"); }
+void APIENTRY noVertexAttribP2uiv(GLuint, GLenum, GLboolean, const GLuint*) { script::detail::countUnscripted("glVertexAttribP2uiv"); }
+void APIENTRY noVertexAttribP3ui(GLuint, GLenum, GLboolean, GLuint) { script::detail::countUnscripted("glVertexAttribP3ui"); }
+void APIENTRY noVertexAttribP3uiv(GLuint, GLenum, GLboolean, const GLuint*) { script::detail::countUnscripted("glVertexAttribP3uiv"); }
+void APIENTRY noVertexAttribP4ui(GLuint, GLenum, GLboolean, GLuint) { script::detail::countUnscripted("glVertexAttribP4ui"); }
+void APIENTRY noVertexAttribP4uiv(GLuint, GLenum, GLboolean, const GLuint*) { script::detail::countUnscripted("glVertexAttribP4uiv"); }
+void APIENTRY noVertexAttribPointer(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) { script::detail::countUnscripted("glVertexAttribPointer"); }
+void APIENTRY noVertexBindingDivisor(GLuint, GLuint) { script::detail::countUnscripted("glVertexBindingDivisor"); }
+void APIENTRY noViewportArrayv(GLuint, GLsizei, const GLfloat*) { script::detail::countUnscripted("glViewportArrayv"); }
+void APIENTRY noViewportIndexedf(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) { script::detail::countUnscripted("glViewportIndexedf"); }
+void APIENTRY noViewportIndexedfv(GLuint, const GLfloat*) { script::detail::countUnscripted("glViewportIndexedfv"); }
+void APIENTRY noWaitSync(GLsync, GLbitfield, GLuint64) { script::detail::countUnscripted("glWaitSync"); }
 
 struct NoOp {
   const char* name;
@@ -1258,8 +1259,676 @@ const NoOp kNoOps[] = {
     {"glWaitSync", reinterpret_cast<PROC>(&noWaitSync)},
 };
 
+// Sorted.
+const char* const kOpenGLFunctions[] = {
+    "glActiveShaderProgram",
+    "glActiveTexture",
+    "glAttachShader",
+    "glBeginConditionalRender",
+    "glBeginQuery",
+    "glBeginQueryIndexed",
+    "glBeginTransformFeedback",
+    "glBindAttribLocation",
+    "glBindBuffer",
+    "glBindBufferBase",
+    "glBindBufferRange",
+    "glBindBuffersBase",
+    "glBindBuffersRange",
+    "glBindFragDataLocation",
+    "glBindFragDataLocationIndexed",
+    "glBindFramebuffer",
+    "glBindImageTexture",
+    "glBindImageTextures",
+    "glBindProgramPipeline",
+    "glBindRenderbuffer",
+    "glBindSampler",
+    "glBindSamplers",
+    "glBindTexture",
+    "glBindTextureUnit",
+    "glBindTextures",
+    "glBindTransformFeedback",
+    "glBindVertexArray",
+    "glBindVertexBuffer",
+    "glBindVertexBuffers",
+    "glBlendColor",
+    "glBlendEquation",
+    "glBlendEquationSeparate",
+    "glBlendEquationSeparatei",
+    "glBlendEquationi",
+    "glBlendFunc",
+    "glBlendFuncSeparate",
+    "glBlendFuncSeparatei",
+    "glBlendFunci",
+    "glBlitFramebuffer",
+    "glBlitNamedFramebuffer",
+    "glBufferData",
+    "glBufferStorage",
+    "glBufferSubData",
+    "glCheckFramebufferStatus",
+    "glCheckNamedFramebufferStatus",
+    "glClampColor",
+    "glClear",
+    "glClearBufferData",
+    "glClearBufferSubData",
+    "glClearBufferfi",
+    "glClearBufferfv",
+    "glClearBufferiv",
+    "glClearBufferuiv",
+    "glClearColor",
+    "glClearDepth",
+    "glClearDepthf",
+    "glClearNamedBufferData",
+    "glClearNamedBufferSubData",
+    "glClearNamedFramebufferfi",
+    "glClearNamedFramebufferfv",
+    "glClearNamedFramebufferiv",
+    "glClearNamedFramebufferuiv",
+    "glClearStencil",
+    "glClearTexImage",
+    "glClearTexSubImage",
+    "glClientWaitSync",
+    "glClipControl",
+    "glColorMask",
+    "glColorMaski",
+    "glCompileShader",
+    "glCompressedTexImage1D",
+    "glCompressedTexImage2D",
+    "glCompressedTexImage3D",
+    "glCompressedTexSubImage1D",
+    "glCompressedTexSubImage2D",
+    "glCompressedTexSubImage3D",
+    "glCompressedTextureSubImage1D",
+    "glCompressedTextureSubImage2D",
+    "glCompressedTextureSubImage3D",
+    "glCopyBufferSubData",
+    "glCopyImageSubData",
+    "glCopyNamedBufferSubData",
+    "glCopyTexImage1D",
+    "glCopyTexImage2D",
+    "glCopyTexSubImage1D",
+    "glCopyTexSubImage2D",
+    "glCopyTexSubImage3D",
+    "glCopyTextureSubImage1D",
+    "glCopyTextureSubImage2D",
+    "glCopyTextureSubImage3D",
+    "glCreateBuffers",
+    "glCreateFramebuffers",
+    "glCreateProgram",
+    "glCreateProgramPipelines",
+    "glCreateQueries",
+    "glCreateRenderbuffers",
+    "glCreateSamplers",
+    "glCreateShader",
+    "glCreateShaderProgramv",
+    "glCreateTextures",
+    "glCreateTransformFeedbacks",
+    "glCreateVertexArrays",
+    "glCullFace",
+    "glDebugMessageCallback",
+    "glDebugMessageControl",
+    "glDebugMessageInsert",
+    "glDeleteBuffers",
+    "glDeleteFramebuffers",
+    "glDeleteProgram",
+    "glDeleteProgramPipelines",
+    "glDeleteQueries",
+    "glDeleteRenderbuffers",
+    "glDeleteSamplers",
+    "glDeleteShader",
+    "glDeleteSync",
+    "glDeleteTextures",
+    "glDeleteTransformFeedbacks",
+    "glDeleteVertexArrays",
+    "glDepthFunc",
+    "glDepthMask",
+    "glDepthRange",
+    "glDepthRangeArrayv",
+    "glDepthRangeIndexed",
+    "glDepthRangef",
+    "glDetachShader",
+    "glDisable",
+    "glDisableVertexArrayAttrib",
+    "glDisableVertexAttribArray",
+    "glDisablei",
+    "glDispatchCompute",
+    "glDispatchComputeIndirect",
+    "glDrawArrays",
+    "glDrawArraysIndirect",
+    "glDrawArraysInstanced",
+    "glDrawArraysInstancedBaseInstance",
+    "glDrawBuffer",
+    "glDrawBuffers",
+    "glDrawElements",
+    "glDrawElementsBaseVertex",
+    "glDrawElementsIndirect",
+    "glDrawElementsInstanced",
+    "glDrawElementsInstancedBaseInstance",
+    "glDrawElementsInstancedBaseVertex",
+    "glDrawElementsInstancedBaseVertexBaseInstance",
+    "glDrawRangeElements",
+    "glDrawRangeElementsBaseVertex",
+    "glDrawTransformFeedback",
+    "glDrawTransformFeedbackInstanced",
+    "glDrawTransformFeedbackStream",
+    "glDrawTransformFeedbackStreamInstanced",
+    "glEnable",
+    "glEnableVertexArrayAttrib",
+    "glEnableVertexAttribArray",
+    "glEnablei",
+    "glEndConditionalRender",
+    "glEndQuery",
+    "glEndQueryIndexed",
+    "glEndTransformFeedback",
+    "glFenceSync",
+    "glFinish",
+    "glFlush",
+    "glFlushMappedBufferRange",
+    "glFlushMappedNamedBufferRange",
+    "glFramebufferParameteri",
+    "glFramebufferRenderbuffer",
+    "glFramebufferTexture",
+    "glFramebufferTexture1D",
+    "glFramebufferTexture2D",
+    "glFramebufferTexture3D",
+    "glFramebufferTextureLayer",
+    "glFrontFace",
+    "glGenBuffers",
+    "glGenFramebuffers",
+    "glGenProgramPipelines",
+    "glGenQueries",
+    "glGenRenderbuffers",
+    "glGenSamplers",
+    "glGenTextures",
+    "glGenTransformFeedbacks",
+    "glGenVertexArrays",
+    "glGenerateMipmap",
+    "glGenerateTextureMipmap",
+    "glGetActiveAtomicCounterBufferiv",
+    "glGetActiveAttrib",
+    "glGetActiveSubroutineName",
+    "glGetActiveSubroutineUniformName",
+    "glGetActiveSubroutineUniformiv",
+    "glGetActiveUniform",
+    "glGetActiveUniformBlockName",
+    "glGetActiveUniformBlockiv",
+    "glGetActiveUniformName",
+    "glGetActiveUniformsiv",
+    "glGetAttachedShaders",
+    "glGetAttribLocation",
+    "glGetBooleani_v",
+    "glGetBooleanv",
+    "glGetBufferParameteri64v",
+    "glGetBufferParameteriv",
+    "glGetBufferPointerv",
+    "glGetBufferSubData",
+    "glGetCompressedTexImage",
+    "glGetCompressedTextureImage",
+    "glGetCompressedTextureSubImage",
+    "glGetDebugMessageLog",
+    "glGetDoublei_v",
+    "glGetDoublev",
+    "glGetError",
+    "glGetFloati_v",
+    "glGetFloatv",
+    "glGetFragDataIndex",
+    "glGetFragDataLocation",
+    "glGetFramebufferAttachmentParameteriv",
+    "glGetFramebufferParameteriv",
+    "glGetGraphicsResetStatus",
+    "glGetInteger64i_v",
+    "glGetInteger64v",
+    "glGetIntegeri_v",
+    "glGetIntegerv",
+    "glGetInternalformati64v",
+    "glGetInternalformativ",
+    "glGetMultisamplefv",
+    "glGetNamedBufferParameteri64v",
+    "glGetNamedBufferParameteriv",
+    "glGetNamedBufferPointerv",
+    "glGetNamedBufferSubData",
+    "glGetNamedFramebufferAttachmentParameteriv",
+    "glGetNamedFramebufferParameteriv",
+    "glGetNamedRenderbufferParameteriv",
+    "glGetObjectLabel",
+    "glGetObjectPtrLabel",
+    "glGetPointerv",
+    "glGetProgramBinary",
+    "glGetProgramInfoLog",
+    "glGetProgramInterfaceiv",
+    "glGetProgramPipelineInfoLog",
+    "glGetProgramPipelineiv",
+    "glGetProgramResourceIndex",
+    "glGetProgramResourceLocation",
+    "glGetProgramResourceLocationIndex",
+    "glGetProgramResourceName",
+    "glGetProgramResourceiv",
+    "glGetProgramStageiv",
+    "glGetProgramiv",
+    "glGetQueryBufferObjecti64v",
+    "glGetQueryBufferObjectiv",
+    "glGetQueryBufferObjectui64v",
+    "glGetQueryBufferObjectuiv",
+    "glGetQueryIndexediv",
+    "glGetQueryObjecti64v",
+    "glGetQueryObjectiv",
+    "glGetQueryObjectui64v",
+    "glGetQueryObjectuiv",
+    "glGetQueryiv",
+    "glGetRenderbufferParameteriv",
+    "glGetSamplerParameterIiv",
+    "glGetSamplerParameterIuiv",
+    "glGetSamplerParameterfv",
+    "glGetSamplerParameteriv",
+    "glGetShaderInfoLog",
+    "glGetShaderPrecisionFormat",
+    "glGetShaderSource",
+    "glGetShaderiv",
+    "glGetString",
+    "glGetStringi",
+    "glGetSubroutineIndex",
+    "glGetSubroutineUniformLocation",
+    "glGetSynciv",
+    "glGetTexImage",
+    "glGetTexLevelParameterfv",
+    "glGetTexLevelParameteriv",
+    "glGetTexParameterIiv",
+    "glGetTexParameterIuiv",
+    "glGetTexParameterfv",
+    "glGetTexParameteriv",
+    "glGetTextureImage",
+    "glGetTextureLevelParameterfv",
+    "glGetTextureLevelParameteriv",
+    "glGetTextureParameterIiv",
+    "glGetTextureParameterIuiv",
+    "glGetTextureParameterfv",
+    "glGetTextureParameteriv",
+    "glGetTextureSubImage",
+    "glGetTransformFeedbackVarying",
+    "glGetTransformFeedbacki64_v",
+    "glGetTransformFeedbacki_v",
+    "glGetTransformFeedbackiv",
+    "glGetUniformBlockIndex",
+    "glGetUniformIndices",
+    "glGetUniformLocation",
+    "glGetUniformSubroutineuiv",
+    "glGetUniformdv",
+    "glGetUniformfv",
+    "glGetUniformiv",
+    "glGetUniformuiv",
+    "glGetVertexArrayIndexed64iv",
+    "glGetVertexArrayIndexediv",
+    "glGetVertexArrayiv",
+    "glGetVertexAttribIiv",
+    "glGetVertexAttribIuiv",
+    "glGetVertexAttribLdv",
+    "glGetVertexAttribPointerv",
+    "glGetVertexAttribdv",
+    "glGetVertexAttribfv",
+    "glGetVertexAttribiv",
+    "glGetnCompressedTexImage",
+    "glGetnTexImage",
+    "glGetnUniformdv",
+    "glGetnUniformfv",
+    "glGetnUniformiv",
+    "glGetnUniformuiv",
+    "glHint",
+    "glInvalidateBufferData",
+    "glInvalidateBufferSubData",
+    "glInvalidateFramebuffer",
+    "glInvalidateNamedFramebufferData",
+    "glInvalidateNamedFramebufferSubData",
+    "glInvalidateSubFramebuffer",
+    "glInvalidateTexImage",
+    "glInvalidateTexSubImage",
+    "glIsBuffer",
+    "glIsEnabled",
+    "glIsEnabledi",
+    "glIsFramebuffer",
+    "glIsProgram",
+    "glIsProgramPipeline",
+    "glIsQuery",
+    "glIsRenderbuffer",
+    "glIsSampler",
+    "glIsShader",
+    "glIsSync",
+    "glIsTexture",
+    "glIsTransformFeedback",
+    "glIsVertexArray",
+    "glLineWidth",
+    "glLinkProgram",
+    "glLogicOp",
+    "glMapBuffer",
+    "glMapBufferRange",
+    "glMapNamedBuffer",
+    "glMapNamedBufferRange",
+    "glMemoryBarrier",
+    "glMemoryBarrierByRegion",
+    "glMinSampleShading",
+    "glMultiDrawArrays",
+    "glMultiDrawArraysIndirect",
+    "glMultiDrawArraysIndirectCount",
+    "glMultiDrawElements",
+    "glMultiDrawElementsBaseVertex",
+    "glMultiDrawElementsIndirect",
+    "glMultiDrawElementsIndirectCount",
+    "glNamedBufferData",
+    "glNamedBufferStorage",
+    "glNamedBufferSubData",
+    "glNamedFramebufferDrawBuffer",
+    "glNamedFramebufferDrawBuffers",
+    "glNamedFramebufferParameteri",
+    "glNamedFramebufferReadBuffer",
+    "glNamedFramebufferRenderbuffer",
+    "glNamedFramebufferTexture",
+    "glNamedFramebufferTextureLayer",
+    "glNamedRenderbufferStorage",
+    "glNamedRenderbufferStorageMultisample",
+    "glObjectLabel",
+    "glObjectPtrLabel",
+    "glPatchParameterfv",
+    "glPatchParameteri",
+    "glPauseTransformFeedback",
+    "glPixelStoref",
+    "glPixelStorei",
+    "glPointParameterf",
+    "glPointParameterfv",
+    "glPointParameteri",
+    "glPointParameteriv",
+    "glPointSize",
+    "glPolygonMode",
+    "glPolygonOffset",
+    "glPolygonOffsetClamp",
+    "glPopDebugGroup",
+    "glPrimitiveRestartIndex",
+    "glProgramBinary",
+    "glProgramParameteri",
+    "glProgramUniform1d",
+    "glProgramUniform1dv",
+    "glProgramUniform1f",
+    "glProgramUniform1fv",
+    "glProgramUniform1i",
+    "glProgramUniform1iv",
+    "glProgramUniform1ui",
+    "glProgramUniform1uiv",
+    "glProgramUniform2d",
+    "glProgramUniform2dv",
+    "glProgramUniform2f",
+    "glProgramUniform2fv",
+    "glProgramUniform2i",
+    "glProgramUniform2iv",
+    "glProgramUniform2ui",
+    "glProgramUniform2uiv",
+    "glProgramUniform3d",
+    "glProgramUniform3dv",
+    "glProgramUniform3f",
+    "glProgramUniform3fv",
+    "glProgramUniform3i",
+    "glProgramUniform3iv",
+    "glProgramUniform3ui",
+    "glProgramUniform3uiv",
+    "glProgramUniform4d",
+    "glProgramUniform4dv",
+    "glProgramUniform4f",
+    "glProgramUniform4fv",
+    "glProgramUniform4i",
+    "glProgramUniform4iv",
+    "glProgramUniform4ui",
+    "glProgramUniform4uiv",
+    "glProgramUniformMatrix2dv",
+    "glProgramUniformMatrix2fv",
+    "glProgramUniformMatrix2x3dv",
+    "glProgramUniformMatrix2x3fv",
+    "glProgramUniformMatrix2x4dv",
+    "glProgramUniformMatrix2x4fv",
+    "glProgramUniformMatrix3dv",
+    "glProgramUniformMatrix3fv",
+    "glProgramUniformMatrix3x2dv",
+    "glProgramUniformMatrix3x2fv",
+    "glProgramUniformMatrix3x4dv",
+    "glProgramUniformMatrix3x4fv",
+    "glProgramUniformMatrix4dv",
+    "glProgramUniformMatrix4fv",
+    "glProgramUniformMatrix4x2dv",
+    "glProgramUniformMatrix4x2fv",
+    "glProgramUniformMatrix4x3dv",
+    "glProgramUniformMatrix4x3fv",
+    "glProvokingVertex",
+    "glPushDebugGroup",
+    "glQueryCounter",
+    "glReadBuffer",
+    "glReadPixels",
+    "glReadnPixels",
+    "glReleaseShaderCompiler",
+    "glRenderbufferStorage",
+    "glRenderbufferStorageMultisample",
+    "glResumeTransformFeedback",
+    "glSampleCoverage",
+    "glSampleMaski",
+    "glSamplerParameterIiv",
+    "glSamplerParameterIuiv",
+    "glSamplerParameterf",
+    "glSamplerParameterfv",
+    "glSamplerParameteri",
+    "glSamplerParameteriv",
+    "glScissor",
+    "glScissorArrayv",
+    "glScissorIndexed",
+    "glScissorIndexedv",
+    "glShaderBinary",
+    "glShaderSource",
+    "glShaderStorageBlockBinding",
+    "glSpecializeShader",
+    "glStencilFunc",
+    "glStencilFuncSeparate",
+    "glStencilMask",
+    "glStencilMaskSeparate",
+    "glStencilOp",
+    "glStencilOpSeparate",
+    "glTexBuffer",
+    "glTexBufferRange",
+    "glTexImage1D",
+    "glTexImage2D",
+    "glTexImage2DMultisample",
+    "glTexImage3D",
+    "glTexImage3DMultisample",
+    "glTexParameterIiv",
+    "glTexParameterIuiv",
+    "glTexParameterf",
+    "glTexParameterfv",
+    "glTexParameteri",
+    "glTexParameteriv",
+    "glTexStorage1D",
+    "glTexStorage2D",
+    "glTexStorage2DMultisample",
+    "glTexStorage3D",
+    "glTexStorage3DMultisample",
+    "glTexSubImage1D",
+    "glTexSubImage2D",
+    "glTexSubImage3D",
+    "glTextureBarrier",
+    "glTextureBuffer",
+    "glTextureBufferRange",
+    "glTextureParameterIiv",
+    "glTextureParameterIuiv",
+    "glTextureParameterf",
+    "glTextureParameterfv",
+    "glTextureParameteri",
+    "glTextureParameteriv",
+    "glTextureStorage1D",
+    "glTextureStorage2D",
+    "glTextureStorage2DMultisample",
+    "glTextureStorage3D",
+    "glTextureStorage3DMultisample",
+    "glTextureSubImage1D",
+    "glTextureSubImage2D",
+    "glTextureSubImage3D",
+    "glTextureView",
+    "glTransformFeedbackBufferBase",
+    "glTransformFeedbackBufferRange",
+    "glTransformFeedbackVaryings",
+    "glUniform1d",
+    "glUniform1dv",
+    "glUniform1f",
+    "glUniform1fv",
+    "glUniform1i",
+    "glUniform1iv",
+    "glUniform1ui",
+    "glUniform1uiv",
+    "glUniform2d",
+    "glUniform2dv",
+    "glUniform2f",
+    "glUniform2fv",
+    "glUniform2i",
+    "glUniform2iv",
+    "glUniform2ui",
+    "glUniform2uiv",
+    "glUniform3d",
+    "glUniform3dv",
+    "glUniform3f",
+    "glUniform3fv",
+    "glUniform3i",
+    "glUniform3iv",
+    "glUniform3ui",
+    "glUniform3uiv",
+    "glUniform4d",
+    "glUniform4dv",
+    "glUniform4f",
+    "glUniform4fv",
+    "glUniform4i",
+    "glUniform4iv",
+    "glUniform4ui",
+    "glUniform4uiv",
+    "glUniformBlockBinding",
+    "glUniformMatrix2dv",
+    "glUniformMatrix2fv",
+    "glUniformMatrix2x3dv",
+    "glUniformMatrix2x3fv",
+    "glUniformMatrix2x4dv",
+    "glUniformMatrix2x4fv",
+    "glUniformMatrix3dv",
+    "glUniformMatrix3fv",
+    "glUniformMatrix3x2dv",
+    "glUniformMatrix3x2fv",
+    "glUniformMatrix3x4dv",
+    "glUniformMatrix3x4fv",
+    "glUniformMatrix4dv",
+    "glUniformMatrix4fv",
+    "glUniformMatrix4x2dv",
+    "glUniformMatrix4x2fv",
+    "glUniformMatrix4x3dv",
+    "glUniformMatrix4x3fv",
+    "glUniformSubroutinesuiv",
+    "glUnmapBuffer",
+    "glUnmapNamedBuffer",
+    "glUseProgram",
+    "glUseProgramStages",
+    "glValidateProgram",
+    "glValidateProgramPipeline",
+    "glVertexArrayAttribBinding",
+    "glVertexArrayAttribFormat",
+    "glVertexArrayAttribIFormat",
+    "glVertexArrayAttribLFormat",
+    "glVertexArrayBindingDivisor",
+    "glVertexArrayElementBuffer",
+    "glVertexArrayVertexBuffer",
+    "glVertexArrayVertexBuffers",
+    "glVertexAttrib1d",
+    "glVertexAttrib1dv",
+    "glVertexAttrib1f",
+    "glVertexAttrib1fv",
+    "glVertexAttrib1s",
+    "glVertexAttrib1sv",
+    "glVertexAttrib2d",
+    "glVertexAttrib2dv",
+    "glVertexAttrib2f",
+    "glVertexAttrib2fv",
+    "glVertexAttrib2s",
+    "glVertexAttrib2sv",
+    "glVertexAttrib3d",
+    "glVertexAttrib3dv",
+    "glVertexAttrib3f",
+    "glVertexAttrib3fv",
+    "glVertexAttrib3s",
+    "glVertexAttrib3sv",
+    "glVertexAttrib4Nbv",
+    "glVertexAttrib4Niv",
+    "glVertexAttrib4Nsv",
+    "glVertexAttrib4Nub",
+    "glVertexAttrib4Nubv",
+    "glVertexAttrib4Nuiv",
+    "glVertexAttrib4Nusv",
+    "glVertexAttrib4bv",
+    "glVertexAttrib4d",
+    "glVertexAttrib4dv",
+    "glVertexAttrib4f",
+    "glVertexAttrib4fv",
+    "glVertexAttrib4iv",
+    "glVertexAttrib4s",
+    "glVertexAttrib4sv",
+    "glVertexAttrib4ubv",
+    "glVertexAttrib4uiv",
+    "glVertexAttrib4usv",
+    "glVertexAttribBinding",
+    "glVertexAttribDivisor",
+    "glVertexAttribFormat",
+    "glVertexAttribI1i",
+    "glVertexAttribI1iv",
+    "glVertexAttribI1ui",
+    "glVertexAttribI1uiv",
+    "glVertexAttribI2i",
+    "glVertexAttribI2iv",
+    "glVertexAttribI2ui",
+    "glVertexAttribI2uiv",
+    "glVertexAttribI3i",
+    "glVertexAttribI3iv",
+    "glVertexAttribI3ui",
+    "glVertexAttribI3uiv",
+    "glVertexAttribI4bv",
+    "glVertexAttribI4i",
+    "glVertexAttribI4iv",
+    "glVertexAttribI4sv",
+    "glVertexAttribI4ubv",
+    "glVertexAttribI4ui",
+    "glVertexAttribI4uiv",
+    "glVertexAttribI4usv",
+    "glVertexAttribIFormat",
+    "glVertexAttribIPointer",
+    "glVertexAttribL1d",
+    "glVertexAttribL1dv",
+    "glVertexAttribL2d",
+    "glVertexAttribL2dv",
+    "glVertexAttribL3d",
+    "glVertexAttribL3dv",
+    "glVertexAttribL4d",
+    "glVertexAttribL4dv",
+    "glVertexAttribLFormat",
+    "glVertexAttribLPointer",
+    "glVertexAttribP1ui",
+    "glVertexAttribP1uiv",
+    "glVertexAttribP2ui",
+    "glVertexAttribP2uiv",
+    "glVertexAttribP3ui",
+    "glVertexAttribP3uiv",
+    "glVertexAttribP4ui",
+    "glVertexAttribP4uiv",
+    "glVertexAttribPointer",
+    "glVertexBindingDivisor",
+    "glViewport",
+    "glViewportArrayv",
+    "glViewportIndexedf",
+    "glViewportIndexedfv",
+    "glWaitSync",
+};
+
 }  // namespace
 // clang-format on
+
+bool isOpenGLFunction(const char* name) {
+  const char* const* found = std::lower_bound(
+      std::begin(kOpenGLFunctions), std::end(kOpenGLFunctions), name,
+      [](const char* entry, const char* key) { return std::strcmp(entry, key) < 0; });
+  return found != std::end(kOpenGLFunctions) && std::strcmp(*found, name) == 0;
+}
 
 PROC scriptedGLFallback(const char* name) {
   const NoOp* found = std::lower_bound(

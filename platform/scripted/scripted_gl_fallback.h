@@ -8,5 +8,8 @@
 #include "platform/win32.h"
 
 // A typed no-op for an OpenGL entry point above 1.1, by its exact name; null for any other
-// name.
+// name. Each counts its calls under its name.
 PROC scriptedGLFallback(const char* name);
+
+// Whether the name is one of the OpenGL functions (1.0 to 4.6, core profile).
+bool isOpenGLFunction(const char* name);

@@ -36,6 +36,7 @@ struct Context {
   int major = 2;
   int minor = 1;
   bool core = false;
+  int flags = 0;  // WGL_CONTEXT_FLAGS_ARB as asked for
 };
 
 struct Shader {
@@ -105,6 +106,7 @@ struct State {
   HGLRC currentContext = NULL;
   HDC currentDC = NULL;
   int glCallsWithoutContext = 0;
+  int swapInterval = 1;  // WGL_EXT_swap_control's, where the script lists it
 
   // The names of the GL objects made and not deleted, by kind, and the next name of each name
   // space (shaders and programs share one, as in GL).
@@ -171,6 +173,10 @@ class CallScope {
   int m_record;  // index in calls, or -1
   bool m_fails;
 };
+
+// Counts (and records) a call of an OpenGL function the driver does not script: the generated
+// no-ops of scripted_gl_fallback.cpp. name must be a literal.
+void countUnscripted(const char* name);
 
 // --- Window machinery shared by the user32 files ------------------------------------------------
 

@@ -1,9 +1,12 @@
 // The script, the recorder and what tests read back.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
+#include "platform/scripted/scripted_gl_fallback.h"
 #include "platform/scripted/scripted_internal.h"
 
 namespace script {
@@ -120,51 +123,63 @@ Name nameOf(HGLRC context) {
   return name;
 }
 
+namespace {
+
+struct MessageName {
+  UINT message;
+  const char* name;
+};
+
+const MessageName kMessageNames[] = {
+    {WM_NULL, "WM_NULL"},
+    {WM_CREATE, "WM_CREATE"},
+    {WM_DESTROY, "WM_DESTROY"},
+    {WM_MOVE, "WM_MOVE"},
+    {WM_SIZE, "WM_SIZE"},
+    {WM_ACTIVATE, "WM_ACTIVATE"},
+    {WM_SETFOCUS, "WM_SETFOCUS"},
+    {WM_KILLFOCUS, "WM_KILLFOCUS"},
+    {WM_PAINT, "WM_PAINT"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_GETTEXT, "WM_GETTEXT"},
+    {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
+    {WM_CLOSE, "WM_CLOSE"},
+    {WM_QUIT, "WM_QUIT"},
+    {WM_ERASEBKGND, "WM_ERASEBKGND"},
+    {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+    {WM_SETCURSOR, "WM_SETCURSOR"},
+    {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_NCDESTROY, "WM_NCDESTROY"},
+    {WM_INPUT, "WM_INPUT"},
+    {WM_KEYDOWN, "WM_KEYDOWN"},
+    {WM_KEYUP, "WM_KEYUP"},
+    {WM_CHAR, "WM_CHAR"},
+    {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+    {WM_SYSKEYUP, "WM_SYSKEYUP"},
+    {WM_SYSCHAR, "WM_SYSCHAR"},
+    {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+    {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+    {WM_MOUSELEAVE, "WM_MOUSELEAVE"},
+    {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+    {WM_LBUTTONUP, "WM_LBUTTONUP"},
+    {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+    {WM_RBUTTONUP, "WM_RBUTTONUP"},
+    {WM_MBUTTONDOWN, "WM_MBUTTONDOWN"},
+    {WM_MBUTTONUP, "WM_MBUTTONUP"},
+    {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+    {WM_USER, "WM_USER"},
+};
+
+// The platform functions as the platform's sources name them, sorted.
+const char* const kPlatformFunctions[] = {
+#include "scripted_platform_names.inc"
+};
+
+}  // namespace
+
 Name messageName(UINT message) {
-  static const struct {
-    UINT message;
-    const char* name;
-  } kNames[] = {
-      {WM_NULL, "WM_NULL"},
-      {WM_CREATE, "WM_CREATE"},
-      {WM_DESTROY, "WM_DESTROY"},
-      {WM_MOVE, "WM_MOVE"},
-      {WM_SIZE, "WM_SIZE"},
-      {WM_ACTIVATE, "WM_ACTIVATE"},
-      {WM_SETFOCUS, "WM_SETFOCUS"},
-      {WM_KILLFOCUS, "WM_KILLFOCUS"},
-      {WM_PAINT, "WM_PAINT"},
-      {WM_SETTEXT, "WM_SETTEXT"},
-      {WM_GETTEXT, "WM_GETTEXT"},
-      {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
-      {WM_CLOSE, "WM_CLOSE"},
-      {WM_QUIT, "WM_QUIT"},
-      {WM_ERASEBKGND, "WM_ERASEBKGND"},
-      {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
-      {WM_SETCURSOR, "WM_SETCURSOR"},
-      {WM_NCCREATE, "WM_NCCREATE"},
-      {WM_NCDESTROY, "WM_NCDESTROY"},
-      {WM_INPUT, "WM_INPUT"},
-      {WM_KEYDOWN, "WM_KEYDOWN"},
-      {WM_KEYUP, "WM_KEYUP"},
-      {WM_CHAR, "WM_CHAR"},
-      {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
-      {WM_SYSKEYUP, "WM_SYSKEYUP"},
-      {WM_SYSCHAR, "WM_SYSCHAR"},
-      {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
-      {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
-      {WM_MOUSELEAVE, "WM_MOUSELEAVE"},
-      {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
-      {WM_LBUTTONUP, "WM_LBUTTONUP"},
-      {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
-      {WM_RBUTTONUP, "WM_RBUTTONUP"},
-      {WM_MBUTTONDOWN, "WM_MBUTTONDOWN"},
-      {WM_MBUTTONUP, "WM_MBUTTONUP"},
-      {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
-      {WM_USER, "WM_USER"},
-  };
   Name name;
-  for (const auto& entry : kNames) {
+  for (const auto& entry : kMessageNames) {
     if (entry.message == message) {
       std::snprintf(name.text, sizeof(name.text), "%s", entry.name);
       return name;
@@ -172,6 +187,11 @@ Name messageName(UINT message) {
   }
   std::snprintf(name.text, sizeof(name.text), "WM_0x%04x", message);
   return name;
+}
+
+void countUnscripted(const char* name) {
+  CallScope call(name, "%s", "");
+  haveContext();
 }
 
 CallScope::CallScope(const char* name, const char* format, ...)
@@ -266,6 +286,18 @@ std::vector<std::string> names(std::initializer_list<const char*> only) {
   for (const Call& call : state().calls)
     if (selected(call, only)) result.push_back(call.name);
   return result;
+}
+
+bool knows(const char* name) {
+  if (!name) return false;
+  if (isOpenGLFunction(name)) return true;
+  const char* const* found = std::lower_bound(
+      std::begin(kPlatformFunctions), std::end(kPlatformFunctions), name,
+      [](const char* entry, const char* key) { return std::strcmp(entry, key) < 0; });
+  if (found != std::end(kPlatformFunctions) && std::strcmp(*found, name) == 0) return true;
+  for (const auto& entry : kMessageNames)
+    if (std::strcmp(entry.name, name) == 0) return true;
+  return false;
 }
 
 int count(const char* name) {

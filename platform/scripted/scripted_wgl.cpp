@@ -107,6 +107,19 @@ bool formatMatches(const script::DriverFormat& format, const int* attributes, bo
   return matches;
 }
 
+BOOL WINAPI driverSwapIntervalEXT(int interval) {
+  CallScope call("wglSwapIntervalEXT", "%d", interval);
+  if (call.fails() || interval < 0 || !state().currentContext) return FALSE;
+  state().swapInterval = interval;
+  return TRUE;
+}
+
+int WINAPI driverGetSwapIntervalEXT(void) {
+  CallScope call("wglGetSwapIntervalEXT", "%s", "");
+  call.result("%d", state().swapInterval);
+  return state().swapInterval;
+}
+
 HGLRC WINAPI driverCreateContextAttribsARB(HDC hdc, HGLRC share, const int* attributes) {
   CallScope call("wglCreateContextAttribsARB", "%s, %s, %s", nameOf(hdc).text, nameOf(share).text,
                  formatAttributes(attributes).text);
@@ -118,7 +131,9 @@ HGLRC WINAPI driverCreateContextAttribsARB(HDC hdc, HGLRC share, const int* attr
   int major = 1;
   int minor = 0;
   int profile = 0;
+  int flags = 0;
   for (int i = 0; attributes && attributes[i] != 0; i += 2) {
+    if (attributes[i] == WGL_CONTEXT_FLAGS_ARB) flags = attributes[i + 1];
     if (attributes[i] == WGL_CONTEXT_MAJOR_VERSION_ARB) major = attributes[i + 1];
     if (attributes[i] == WGL_CONTEXT_MINOR_VERSION_ARB) minor = attributes[i + 1];
     if (attributes[i] == WGL_CONTEXT_PROFILE_MASK_ARB) profile = attributes[i + 1];
@@ -132,6 +147,7 @@ HGLRC WINAPI driverCreateContextAttribsARB(HDC hdc, HGLRC share, const int* attr
   const bool atLeast32 = major > 3 || (major == 3 && minor >= 2);
   const bool core = atLeast32 && (profile == 0 || (profile & WGL_CONTEXT_CORE_PROFILE_BIT_ARB));
   const HGLRC context = newContext(window->pixelFormat, false, major, minor, core);
+  liveContext(context)->flags = flags;
   call.result("%s", nameOf(context).text);
   return context;
 }
@@ -271,6 +287,12 @@ PROC WINAPI wglGetProcAddress(LPCSTR name) {
         proc = reinterpret_cast<PROC>(&driverCreateContextAttribsARB);
     } else if (std::strcmp(name, "wglChoosePixelFormatARB") == 0) {
       if (script.hasChoosePixelFormat) proc = reinterpret_cast<PROC>(&driverChoosePixelFormatARB);
+    } else if (std::strcmp(name, "wglSwapIntervalEXT") == 0) {
+      if (extensionListed(script.wglExtensions, "WGL_EXT_swap_control"))
+        proc = reinterpret_cast<PROC>(&driverSwapIntervalEXT);
+    } else if (std::strcmp(name, "wglGetSwapIntervalEXT") == 0) {
+      if (extensionListed(script.wglExtensions, "WGL_EXT_swap_control"))
+        proc = reinterpret_cast<PROC>(&driverGetSwapIntervalEXT);
     } else if (std::strcmp(name, "wglGetExtensionsStringARB") == 0) {
       if (script.hasGetExtensionsString)
         proc = reinterpret_cast<PROC>(&driverGetExtensionsStringARB);

@@ -439,6 +439,8 @@ PROC wglFunction(const char* name) {
   if (std::strcmp(name, "wglCreateContextAttribsARB") == 0) {
     return hasGlxExtension("GLX_ARB_create_context") ? toProc(wglCreateContextAttribsARB) : nullptr;
   }
+  if (std::strcmp(name, "wglSwapIntervalEXT") == 0) return toProc(wglSwapIntervalEXT);
+  if (std::strcmp(name, "wglGetSwapIntervalEXT") == 0) return toProc(wglGetSwapIntervalEXT);
   // Pixel formats are frame-buffer configurations, which every GLX they are made from has.
   if (pixelFormats().empty()) return nullptr;
   if (std::strcmp(name, "wglChoosePixelFormatARB") == 0) return toProc(wglChoosePixelFormatARB);
@@ -460,6 +462,8 @@ std::string wglExtensions() {
       {"WGL_ARB_create_context", "GLX_ARB_create_context"},
       {"WGL_ARB_create_context_profile", "GLX_ARB_create_context_profile"},
       {"WGL_ARB_multisample", "GLX_ARB_multisample"},
+      // Made of GLX_EXT_swap_control or GLX_MESA_swap_control where GLX has one (wgl_swap.cpp).
+      {"WGL_EXT_swap_control", nullptr},
   };
   std::string list;
   for (const auto& extension : kExtensions) {

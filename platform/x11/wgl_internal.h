@@ -123,5 +123,7 @@ BOOL WINAPI wglGetPixelFormatAttribivARB(HDC hdc, int format, int layer, UINT co
 BOOL WINAPI wglGetPixelFormatAttribfvARB(HDC hdc, int format, int layer, UINT count,
                                          const int* attributes, FLOAT* values);
 const char* WINAPI wglGetExtensionsStringARB(HDC hdc);
+BOOL WINAPI wglSwapIntervalEXT(int interval);
+int WINAPI wglGetSwapIntervalEXT(void);
 
 }  // namespace x11::wgl

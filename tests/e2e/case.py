@@ -23,6 +23,7 @@ STILL_GAP = 0.4
 
 class Config:
     program = None  # ProgramUnderTest
+    probe = None  # ProgramUnderTest: the input probe scene, for the input cases
     artifacts = None  # directory for logs and evidence, one subdirectory per case
     display = None  # run the cases on this display rather than on a private Xvfb each
     timeout_scale = float(os.environ.get("ORLUMEN_E2E_TIMEOUT_SCALE", "1"))
@@ -109,18 +110,19 @@ class E2ECase(unittest.TestCase):
         seconds = wine if (wine is not None and self.program.under_wine) else native
         return seconds * Config.timeout_scale
 
-    def start(self, prepare=None, hold=(), hold_before=()):
-        """Starts the program in the scratch directory; `prepare(content_dir)` may alter the
-        copy of Content/ first, the keys in `hold_before` go down before the program starts and
-        those in `hold` right after the start."""
+    def start(self, prepare=None, hold=(), hold_before=(), program=None, args=()):
+        """Starts the program (or `program`, with `args`) in the scratch directory;
+        `prepare(content_dir)` may alter the copy of Content/ first, the keys in `hold_before`
+        go down before the program starts and those in `hold` right after the start."""
         run_dir = tempfile.mkdtemp(prefix="run-", dir=self.workdir)
         content = copy_content(self.program, run_dir)
         if prepare:
             prepare(content)
         if hold_before:
             self.display.key_down(*hold_before)
-        run = Run(self.program, self.display, run_dir, self.artifacts,
-                  name="program%d" % (len(self.runs) + 1))
+        run = Run(program or self.program, self.display, run_dir, self.artifacts,
+                  name="program%d" % (len(self.runs) + 1), args=args)
+        run.directory = run_dir
         self.addCleanup(run.kill)
         self.runs.append(run)
         if hold:

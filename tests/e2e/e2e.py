@@ -6,6 +6,9 @@ windows and its pixels, check its exit code.
   e2e.py --program build/windows/bin/orlumen.exe --wine /usr/lib/wine/wine64 [CASE...]
   e2e.py --list [--wine WINE]        the cases, one a line, with what each one needs
 
+--probe names the input probe scene (tests/e2e/probe/input_probe.cpp), which the input cases run
+in place of the program.
+
 Each case runs on an Xvfb of its own (1920x1080 unless it asks for another size; with openbox on
 it where it asks for a window manager): key presses go to whatever has the focus, and another
 client on a shared display can take it. --display runs them on a given display instead (to
@@ -30,13 +33,14 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cases_failures  # noqa: E402
+import cases_input  # noqa: E402
 import cases_keys  # noqa: E402
 import cases_window  # noqa: E402
 import cases_wm  # noqa: E402
 from case import Config, E2ECase, case_name  # noqa: E402
 from program import ProgramUnderTest  # noqa: E402
 
-MODULES = (cases_window, cases_keys, cases_failures, cases_wm)
+MODULES = (cases_window, cases_keys, cases_input, cases_failures, cases_wm)
 SKIPPED = 77  # every case asked for was skipped (CTest's SKIP_RETURN_CODE)
 
 
@@ -60,6 +64,8 @@ def needs(cls):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", help="the orlumen executable")
+    parser.add_argument("--probe", help="the input probe scene (tests/e2e/probe), for the input "
+                        "cases")
     parser.add_argument("--wine", help="run the program through this Wine loader")
     parser.add_argument("--wine-prefix", help="the Wine prefix the cases use (made if missing)")
     parser.add_argument("--content", help="the Content/ directory (default: beside the program)")
@@ -81,6 +87,10 @@ def main():
     Config.program = ProgramUnderTest(args.program, wine=args.wine, content=args.content,
                                       wine_prefix=args.wine_prefix)
     Config.display = args.display
+    if args.probe:
+        Config.probe = ProgramUnderTest(args.probe, wine=args.wine,
+                                        content=Config.program.content,
+                                        wine_prefix=args.wine_prefix)
     Config.artifacts = os.path.abspath(args.artifacts or os.path.join(
         os.path.dirname(os.path.dirname(Config.program.path)), "e2e-artifacts"))
 

@@ -134,7 +134,7 @@ class Run:
     """One run of the program. Its process is the leader of a process group of its own, so that
     kill() also ends whatever it started."""
 
-    def __init__(self, program, display, cwd, log_dir, name="program"):
+    def __init__(self, program, display, cwd, log_dir, name="program", args=()):
         self.program = program
         self.stdout_path = os.path.join(log_dir, name + ".stdout")
         self.stderr_path = os.path.join(log_dir, name + ".stderr")
@@ -145,9 +145,9 @@ class Run:
             env["WINEDEBUG"] = "-all,+msgbox" + os.environ.get("ORLUMEN_E2E_WINEDEBUG", "")
             env["WINEPREFIX"] = program.wine_prefix or e2e_wine_prefix(program)
             env["WINEDLLOVERRIDES"] = without_crash_debugger(env.get("WINEDLLOVERRIDES"))
-            command = [program.wine, program.path]
+            command = [program.wine, program.path] + list(args)
         else:
-            command = [program.path]
+            command = [program.path] + list(args)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, start_new_session=True,

@@ -60,6 +60,49 @@ CMAKE
   testkit_build "$src" "$src-build" && testkit_ctest "$src-build"
 }
 
+# guide_block LANGUAGE FIRST-LINE: the fenced block of docs/writing-a-scene.md's "Testing a scene
+# headless" that is in LANGUAGE and begins with FIRST-LINE, as the guide writes it.
+guide_block() {
+  awk -v lang="$1" -v first="$2" '
+    /^## / { inside = ($0 == "## Testing a scene headless") }
+    inside && $0 == "```" lang { block = ""; open = 1; next }
+    open && $0 == "```" { open = 0; if (index(block, first "\n") == 1) { printf "%s", block; exit } next }
+    open { block = block $0 "\n" }' "$ORLUMEN_ROOT/docs/writing-a-scene.md"
+}
+
+# testkit_guide_lines: the guide's test and its CMake lines, as written, in a program's project
+# against the installed package; CTest must find and pass its test.
+testkit_guide_lines() {
+  local src="$out/linux/testkit-guide" build="$out/linux/testkit-guide-build"
+  rm -rf "$src" "$build"
+  mkdir -p "$src" || return 1
+  guide_block cpp "#include <gtest/gtest.h>" >"$src/test_app.cpp"
+  guide_block cmake "enable_testing()" >"$src/guide.cmake"
+  [[ -s "$src/test_app.cpp" && -s "$src/guide.cmake" ]] || { echo "the guide's blocks are gone"; return 1; }
+  # The program: a scene that quits on Escape and leaks nothing.
+  cat >"$src/app.h" <<'CPP'
+#include <orlumen/orlumen.h>
+class MyScene : public GL3Application {
+ protected:
+  void update(float) override;
+};
+CPP
+  cat >"$src/app.cpp" <<'CPP'
+#include "app.h"
+void MyScene::update(float) {
+  if (Keyboard::instance().keyWentDown(VK_ESCAPE)) quit(0);
+}
+CPP
+  {
+    printf 'cmake_minimum_required(VERSION 3.21)\nproject(App LANGUAGES CXX)\n'
+    printf 'set(CMAKE_CXX_STANDARD 17)\nfind_package(Orlumen 0.1 CONFIG REQUIRED)\n'
+    cat "$src/guide.cmake"
+  } >"$src/CMakeLists.txt"
+  cmake -S "$src" -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" &&
+    cmake --build "$build" -j 4 && testkit_ctest "$build"
+}
+
+check linux.testkit-guide-cmake-lines testkit_guide_lines
 if check linux.testkit-example-build testkit_build "$example" "$out/linux/testkit-example"; then
   check linux.testkit-example-tests testkit_ctest "$out/linux/testkit-example"
 fi

@@ -1,6 +1,8 @@
 // Context creation and teardown on the scripted platform: each failure at its step with its
 // message and the teardown it leaves, the 3.2 -> 3.1 -> 3.0 tries, the pixel-format choice, the
 // descriptor and the anisotropy limit.
+#include <algorithm>
+
 #include "gl/GLFunctions.h"
 #include "resources/Texture2D.h"
 #include "tests/scripted/ScriptedTest.h"
@@ -110,7 +112,9 @@ TEST_F(GLContextTest, TriesThreeTwoThenThreeOneThenThreeZeroEachUnderItsOwnTempo
           "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc3)", "wglGetCurrentContext() -> NULL",
           "wglCreateContext(dc1) -> rc4", "wglMakeCurrent(dc1, rc4)",
           "wglCreateContextAttribsARB(dc1, NULL, " + std::string(kForward30) + ") -> rc5",
-          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc4)", "wglMakeCurrent(dc1, rc5)"));
+          "wglMakeCurrent(dc1, NULL)", "wglDeleteContext(rc4)", "wglMakeCurrent(dc1, rc5)",
+          // Then the new context is described.
+          "wglGetProcAddress(glGetFramebufferAttachmentParameteriv) -> found"));
   EXPECT_EQ(script::name(app.m_hRC), "rc5");
   EXPECT_EQ(wglGetCurrentContext(), app.m_hRC);
 }
@@ -139,9 +143,14 @@ TEST_P(AnisotropyTest, TheLimitComesFromTheNewContextOrIsOne) {
   app.m_maxAnisotropy = 7;
   create();
   EXPECT_EQ(app.m_maxAnisotropy, GetParam().expected);
-  EXPECT_THAT(traceFrom("wglMakeCurrent(dc1, rc3)", {"glGetIntegerv"}),
-              ElementsAreArray(GetParam().reads))
-      << "read while the new context is current";
+  std::vector<std::string> reads = traceFrom("wglMakeCurrent(dc1, rc3)", {"glGetIntegerv"});
+  // The context's description follows; only the anisotropy is asked about here.
+  reads.erase(std::remove_if(reads.begin(), reads.end(),
+                             [](const std::string& read) {
+                               return read.find("ANISOTROPY") == std::string::npos;
+                             }),
+              reads.end());
+  EXPECT_THAT(reads, ElementsAreArray(GetParam().reads)) << "read while the new context is current";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,6 +269,62 @@ TEST_F(GLContextTest, TeardownDeletesTexturesFirstAndASecondTeardownFindsNoHandl
                              "UnregisterClassA"}),
               ElementsAre("glDeleteTextures(1, {1})",
                           "UnregisterClassA(GL3ApplicationWindowClass) -> FALSE"));
+}
+
+struct SwapCase {
+  const char* name;
+  bool listed;    // WGL_EXT_swap_control in the driver's extension string
+  int requested;  // m_requestedSwapInterval
+  std::vector<std::string> calls;
+  int readBack;  // contextInfo().swapInterval
+};
+
+void PrintTo(const SwapCase& c, std::ostream* out) { *out << c.name; }
+
+class SwapIntervalTest : public GLContextTest, public ::testing::WithParamInterface<SwapCase> {};
+
+// Applied once the new context is current, and read back from the driver where it can tell.
+TEST_P(SwapIntervalTest, IsAppliedThroughTheExtensionAndReadBack) {
+  const SwapCase& c = GetParam();
+  if (c.listed) *script::current().wglExtensions += " WGL_EXT_swap_control";
+  app.m_requestedSwapInterval = c.requested;
+  create();
+  EXPECT_THAT(traceFrom("wglMakeCurrent(dc1, rc3)", {"wglSwapIntervalEXT"}),
+              ElementsAreArray(c.calls));
+  EXPECT_EQ(app.contextInfo().swapInterval, c.readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, SwapIntervalTest,
+                         ::testing::Values(SwapCase{"On", true, 1, {"wglSwapIntervalEXT(1)"}, 1},
+                                           SwapCase{"Off", true, 0, {"wglSwapIntervalEXT(0)"}, 0},
+                                           SwapCase{"Two", true, 2, {"wglSwapIntervalEXT(2)"}, 2},
+                                           SwapCase{"DriversOwn", true, -1, {}, 1},
+                                           SwapCase{"NoExtension", false, 1, {}, -1}),
+                         [](const ::testing::TestParamInfo<SwapCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(GLContextTest, TheContextIsDescribedAsTheDriverReportsIt) {
+  app.m_requestedSamples = -1;
+  create();
+  const GLContextInfo& info = app.contextInfo();
+  EXPECT_EQ(info.majorVersion, 3);
+  EXPECT_EQ(info.minorVersion, 2);
+  EXPECT_EQ(info.profileMask, GL_CONTEXT_CORE_PROFILE_BIT);
+  EXPECT_EQ(info.flags, GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT);
+  EXPECT_EQ(info.depthBits, 24);
+  EXPECT_EQ(info.stencilBits, 8);
+  EXPECT_EQ(info.samples, 4) << "the multisampled format was chosen";
+}
+
+TEST_F(GLContextTest, AThreeZeroContextHasNoProfile) {
+  script::current().contextVersions = {{3, 0}};
+  create();
+  EXPECT_EQ(app.contextInfo().majorVersion, 3);
+  EXPECT_EQ(app.contextInfo().minorVersion, 0);
+  EXPECT_EQ(app.contextInfo().profileMask, 0) << "not asked: a 3.0 context has no profile";
+  EXPECT_TRUE(app.contextInfo().forwardCompatible());
+  EXPECT_EQ(script::find("glGetIntegerv(0x9126"), -1);
 }
 
 }  // namespace

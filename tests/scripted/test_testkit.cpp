@@ -330,3 +330,137 @@ TEST_F(TestKitTest, AProgramRunsThroughItsEntryPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera scene as the guide writes it: the mouse turns it while the left button is held, the
+// wheel zooms, typed text is kept, and it draws with an index buffer.
+class CameraScene : public GL3Application {
+ public:
+  struct Seen {
+    int dx, dy;
+    bool dragging;
+    float wheel;
+    std::u32string typed;
+    int cursorX;
+  };
+  std::vector<Seen> frames;
+  float yaw = 0.0f;
+  GLContextInfo context;
+  int width = 0, height = 0;
+
+  CameraScene(int wantedWidth = 0, int wantedHeight = 0, int samples = 0) {
+    m_windowWidth = wantedWidth;
+    m_windowHeight = wantedHeight;
+    m_requestedSamples = samples;
+  }
+
+ protected:
+  void init(int, char**) override {
+    context = contextInfo();
+    width = m_windowWidth;
+    height = m_windowHeight;
+  }
+  void update(float) override {
+    const Mouse& mouse = Mouse::instance();
+    const Keyboard& keyboard = Keyboard::instance();
+    const bool dragging = mouse.isButtonDown(Mouse::LeftButton);
+    if (dragging) yaw += mouse.xMovement() * 0.1f;
+    frames.push_back(
+        Seen{mouse.xMovement(), mouse.yMovement(), dragging, mouse.wheelDelta(),
+             std::u32string(keyboard.typedText(), keyboard.typedText() + keyboard.typedLength()),
+             mouse.cursorX()});
+  }
+  void render() override {
+    GL3Application::render();
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+  }
+};
+
+}  // namespace
+
+TEST_F(TestKitTest, EveryOpenGLFunctionIsCountedByItsName) {
+  SceneRun run(4);
+  CameraScene scene;
+  run.run(scene);
+  EXPECT_EQ(run.calls("glDrawElements"), 4);
+  EXPECT_EQ(run.calls("glClear"), 4);
+  EXPECT_EQ(run.calls("glDrawArrays"), 0) << "known, and never called";
+  EXPECT_EQ(run.calls("glMultiDrawElementsIndirectCount"), 0) << "4.6's, never called";
+  EXPECT_EQ(run.calls("SwapBuffers"), 4);
+  EXPECT_GE(run.calls("WM_SIZE"), 1) << "messages by their names";
+}
+
+TEST_F(TestKitTest, AnUnknownNameIsRefusedByName) {
+  SceneRun run(1);
+  CameraScene scene;
+  run.run(scene);
+  for (const char* name : {"nonsense", "glDrawElement", "gldrawelements", "", "WM_NOTHING"}) {
+    try {
+      run.calls(name);
+      ADD_FAILURE() << "\"" << name << "\" was counted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("\"" + std::string(name) + "\""), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+TEST_F(TestKitTest, ADragTurnsTheCameraAndTypedTextArrivesInItsFrame) {
+  SceneRun run(6);
+  run.moveMouse(1, 4, 0)  // not dragging yet
+      .pressButton(2, Mouse::LeftButton)
+      .moveMouse(2, 10, 2)
+      .moveMouse(2, 5, -1)
+      .moveMouse(3, -3, 0)
+      .releaseButton(4, Mouse::LeftButton)
+      .moveMouse(4, 100, 0)
+      .turnWheel(5, 2)
+      .turnWheel(5, -0.5)
+      .typeText(5, "Hé\xF0\x9F\x98\x80");
+  CameraScene scene;
+  EXPECT_EQ(run.run(scene), 0);
+  ASSERT_EQ(scene.frames.size(), 6u);
+  const std::vector<CameraScene::Seen>& f = scene.frames;
+  EXPECT_EQ(f[0].dx, 4);
+  EXPECT_FALSE(f[0].dragging);
+  EXPECT_EQ(f[1].dx, 15);
+  EXPECT_EQ(f[1].dy, 1);
+  EXPECT_TRUE(f[1].dragging);
+  EXPECT_EQ(f[2].dx, -3);
+  EXPECT_TRUE(f[2].dragging);
+  EXPECT_FALSE(f[3].dragging);
+  EXPECT_EQ(f[3].cursorX, 116) << "the cursor follows the moves from (0, 0)";
+  EXPECT_EQ(f[4].dx, 0) << "the mouse has stopped";
+  EXPECT_FLOAT_EQ(f[4].wheel, 1.5f);
+  EXPECT_EQ(f[4].typed, U"H\u00e9\U0001F600");
+  EXPECT_EQ(f[5].typed, U"");
+  EXPECT_FLOAT_EQ(scene.yaw, 1.2f) << "turned by the drag alone";
+}
+
+TEST_F(TestKitTest, InputForAFrameBelowOneOrAnUnknownButtonOrTextNotUtf8IsRefused) {
+  SceneRun run(1);
+  EXPECT_THROW(run.moveMouse(0, 1, 1), std::invalid_argument);
+  EXPECT_THROW(run.typeText(0, "a"), std::invalid_argument);
+  EXPECT_THROW(run.pressButton(1, 3), std::invalid_argument);
+  EXPECT_THROW(run.releaseButton(1, -1), std::invalid_argument);
+  for (const char* bad : {"\xC3", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+    EXPECT_THROW(run.typeText(1, bad), std::invalid_argument) << bad;
+  EXPECT_NO_THROW(run.typeText(1, "\xF4\x8F\xBF\xBF"));  // U+10FFFF, the last one
+}
+
+TEST_F(TestKitTest, TheSceneReadsTheContextItGotAndTheSizeItAskedFor) {
+  SceneRun run(1);
+  CameraScene scene(800, 600, -1);
+  run.run(scene);
+  EXPECT_EQ(scene.width, 800);
+  EXPECT_EQ(scene.height, 600);
+  EXPECT_EQ(scene.context.majorVersion, 3);
+  EXPECT_EQ(scene.context.minorVersion, 2);
+  EXPECT_TRUE(scene.context.core());
+  EXPECT_TRUE(scene.context.forwardCompatible());
+  EXPECT_EQ(scene.context.depthBits, 24);
+  EXPECT_EQ(scene.context.stencilBits, 8);
+  EXPECT_EQ(scene.context.samples, 4);
+  EXPECT_EQ(scene.context.swapInterval, -1) << "the kit's driver has no WGL_EXT_swap_control";
+}

@@ -81,6 +81,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
                                            PlacementCase{1366, 767, {341, 192, 1024, 575}},
                                            PlacementCase{1023, 767, {256, 192, 767, 575}}));
 
+struct RequestedSizeCase {
+  const char* name;
+  int width;    // m_windowWidth before createWindow
+  int height;   // m_windowHeight before createWindow
+  RECT client;  // on a 1920 x 1080 screen
+};
+
+void PrintTo(const RequestedSizeCase& c, std::ostream* out) { *out << c.name; }
+
+class RequestedSizeTest : public WindowTest,
+                          public ::testing::WithParamInterface<RequestedSizeCase> {};
+
+TEST_P(RequestedSizeTest, TheAskedSizeIsCentredAndZeroTakesHalfTheScreen) {
+  const RequestedSizeCase& c = GetParam();
+  app.m_windowWidth = c.width;
+  app.m_windowHeight = c.height;
+  ASSERT_TRUE(app.createWindow());
+  const script::WindowState window = *script::window(app.m_hWnd);
+  EXPECT_EQ(window.clientLeft, c.client.left);
+  EXPECT_EQ(window.clientTop, c.client.top);
+  EXPECT_EQ(app.m_windowWidth, c.client.right - c.client.left);
+  EXPECT_EQ(app.m_windowHeight, c.client.bottom - c.client.top);
+  EXPECT_EQ(window.clientWidth, app.m_windowWidth);
+  EXPECT_EQ(window.clientHeight, app.m_windowHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RequestedSizeTest,
+    ::testing::Values(RequestedSizeCase{"None", 0, 0, {480, 270, 1440, 810}},
+                      RequestedSizeCase{"Both", 800, 600, {560, 240, 1360, 840}},
+                      RequestedSizeCase{"WidthOnly", 800, 0, {560, 270, 1360, 810}},
+                      RequestedSizeCase{"HeightOnly", 0, 601, {480, 239, 1440, 840}},
+                      RequestedSizeCase{"Negative", -5, -1, {480, 270, 1440, 810}},
+                      RequestedSizeCase{"TheScreen", 1920, 1080, {0, 0, 1920, 1080}}),
+    [](const ::testing::TestParamInfo<RequestedSizeCase>& param) {
+      return std::string(param.param.name);
+    });
+
 struct ActivateCase {
   const char* name;
   WPARAM wParam;

@@ -19,6 +19,7 @@ class ExposedApplication : public GL3Application {
   using GL3Application::getCompileLog;
   using GL3Application::getLinkLog;
   using GL3Application::loadShaderProgram;
+  using GL3Application::contextInfo;
   using GL3Application::loadTexture;
 
   using GL3Application::m_compileLog;
@@ -33,6 +34,7 @@ class ExposedApplication : public GL3Application {
   using GL3Application::m_maxAnisotropy;
   using GL3Application::m_requestedAnisotropy;
   using GL3Application::m_requestedSamples;
+  using GL3Application::m_requestedSwapInterval;
   using GL3Application::m_savedExStyle;
   using GL3Application::m_savedStyle;
   using GL3Application::m_savedWindowRect;

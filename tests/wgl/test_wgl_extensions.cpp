@@ -118,8 +118,9 @@ TEST_F(ProcAddressTest, FunctionsNewerThanTheContextAreNull) {
 }
 
 TEST_F(ProcAddressTest, TheWglExtensionFunctionsAreHandedOut) {
-  for (const char* name : {"wglCreateContextAttribsARB", "wglChoosePixelFormatARB",
-                           "wglGetPixelFormatAttribivARB", "wglGetExtensionsStringARB"}) {
+  for (const char* name :
+       {"wglCreateContextAttribsARB", "wglChoosePixelFormatARB", "wglGetPixelFormatAttribivARB",
+        "wglGetExtensionsStringARB", "wglSwapIntervalEXT", "wglGetSwapIntervalEXT"}) {
     EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
   }
 }
@@ -131,13 +132,41 @@ TEST_F(ProcAddressTest, TheExtensionStringNamesWhatGlxOffers) {
   ASSERT_NE(extensions, nullptr);
   for (const char* name :
        {"WGL_ARB_extensions_string", "WGL_ARB_pixel_format", "WGL_ARB_create_context",
-        "WGL_ARB_create_context_profile", "WGL_ARB_multisample"}) {
+        "WGL_ARB_create_context_profile", "WGL_ARB_multisample", "WGL_EXT_swap_control"}) {
     EXPECT_TRUE(hasToken(extensions, name)) << name << " not in \"" << extensions << "\"";
   }
   // Nothing is claimed that this platform does not implement.
   EXPECT_FALSE(hasToken(extensions, "WGL_NV_multisample_coverage"));
-  EXPECT_FALSE(hasToken(extensions, "WGL_EXT_swap_control"));
+  EXPECT_FALSE(hasToken(extensions, "WGL_EXT_swap_control_tear"));
   EXPECT_EQ(std::strstr(extensions, "GLX_"), nullptr);
+}
+
+typedef BOOL(WINAPI* SwapIntervalEXT)(int interval);
+typedef int(WINAPI* GetSwapIntervalEXT)(void);
+
+// The interval is the drawable's: set on one window, read back there, 1 (GLX's default) on
+// another; a negative one (adaptive vsync, which is not offered) is refused.
+TEST_F(ProcAddressTest, TheSwapIntervalIsSetAndReadBackPerWindow) {
+  makeCoreCurrent();
+  const auto set = getProcAddress<SwapIntervalEXT>("wglSwapIntervalEXT");
+  const auto get = getProcAddress<GetSwapIntervalEXT>("wglGetSwapIntervalEXT");
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(get(), 1);
+  for (int interval : {0, 2, 1}) {
+    EXPECT_TRUE(set(interval)) << interval;
+    EXPECT_EQ(get(), interval);
+  }
+  EXPECT_TRUE(set(0));
+  EXPECT_FALSE(set(-1));
+  EXPECT_EQ(get(), 0) << "a refused interval changes nothing";
+
+  TestWindow other;
+  ASSERT_TRUE(other.setOrdinaryPixelFormat());
+  ASSERT_TRUE(wglMakeCurrent(other.dc, m_core));
+  EXPECT_EQ(get(), 1);
+  wglMakeCurrent(nullptr, nullptr);
+  EXPECT_FALSE(set(1)) << "no current context";
 }
 
 }  // namespace
