@@ -84,22 +84,30 @@ BOOL WINAPI wglChoosePixelFormatARB(HDC hdc, const int* attribIList, const FLOAT
     const PixelFormatInfo& f = all[i];
     int excessBits = 0;
     bool matched = true;
-    for (const Requirement& r : requirements) {
-      int value = 0;
-      if (!pixelFormatAttribute(f, r.attribute, value)) {
-        matched = false;
-        break;
-      }
-      const Match rule = matchRule(r.attribute);
-      if (rule == Match::Exact && value != r.value) matched = false;
-      if (rule == Match::Minimum && value < r.value) matched = false;
-      if (!matched) break;
-      if (rule == Match::Minimum && r.attribute != WGL_SAMPLES_ARB &&
-          r.attribute != WGL_SAMPLE_BUFFERS_ARB) {
-        excessBits += value - r.value;
+    // The fields read already are checked first: a format that fails on one of them costs no
+    // read of the others.
+    const unsigned known = f.read;
+    for (int pass = 0; pass < 2 && matched; ++pass) {
+      for (const Requirement& r : requirements) {
+        const unsigned fields = fieldsOf(r.attribute);
+        if (((fields & ~known) == 0) != (pass == 0)) continue;
+        int value = 0;
+        if (!pixelFormatAttribute(f, r.attribute, value)) {
+          matched = false;
+          break;
+        }
+        const Match rule = matchRule(r.attribute);
+        if (rule == Match::Exact && value != r.value) matched = false;
+        if (rule == Match::Minimum && value < r.value) matched = false;
+        if (!matched) break;
+        if (rule == Match::Minimum && r.attribute != WGL_SAMPLES_ARB &&
+            r.attribute != WGL_SAMPLE_BUFFERS_ARB) {
+          excessBits += value - r.value;
+        }
       }
     }
     if (!matched) continue;
+    readFields(f, kSlowField | kSamplesField | kAccumField | kSrgbField);
     matches.emplace_back(f.slow, f.samples - samplesAsked, excessBits,
                          accumAsked ? 0 : f.accumBits(), f.srgb, static_cast<int>(i) + 1);
   }

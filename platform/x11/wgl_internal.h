@@ -64,7 +64,9 @@ constexpr int WGL_SAMPLE_BUFFERS_ARB = 0x2041;
 constexpr int WGL_SAMPLES_ARB = 0x2042;
 
 // A pixel format: a GLX frame-buffer configuration that renders RGBA into windows, with what
-// WGL reports of it read once.
+// WGL reports of it. Each GLX attribute read costs the driver a search through all of its
+// configurations, so a field is read the first time a choice or a query needs it (`read` holds
+// the FormatField bits of those read so far); findPixelFormat hands out formats read whole.
 struct PixelFormatInfo {
   GLXFBConfig config;
   int colorBits;  // the whole colour buffer, alpha included, as Windows drivers count it
@@ -77,18 +79,52 @@ struct PixelFormatInfo {
   bool doubleBuffer, stereo;
   bool slow;  // GLX_SLOW_CONFIG: reported as generic, not full, acceleration
   bool srgb;
+  unsigned read;
 
   int accumBits() const { return accumRedBits + accumGreenBits + accumBlueBits + accumAlphaBits; }
 };
 
+// The fields of PixelFormatInfo read from GLX together (the shifts come with the visual).
+enum FormatField : unsigned {
+  kColorField = 1u << 0,
+  kRedField = 1u << 1,
+  kGreenField = 1u << 2,
+  kBlueField = 1u << 3,
+  kAlphaField = 1u << 4,
+  kAccumField = 1u << 5,  // the four accumulation sizes
+  kDepthField = 1u << 6,
+  kStencilField = 1u << 7,
+  kAuxField = 1u << 8,
+  kSamplesField = 1u << 9,  // the sample buffers and the samples
+  kSwapField = 1u << 10,
+  kDoubleBufferField = 1u << 11,
+  kStereoField = 1u << 12,
+  kSlowField = 1u << 13,
+  kSrgbField = 1u << 14,
+  kAllFields = (1u << 15) - 1,
+  // The alpha shift sits above the colour bits.
+  kAlphaShiftFields = kRedField | kGreenField | kBlueField | kAlphaField,
+};
+
+// Reads the fields of `fields` that `format` has not read yet. On the windows' thread.
+const PixelFormatInfo& readFields(const PixelFormatInfo& format, unsigned fields);
+
+// Forgets what was read of every format, as at the start of the process: the tests choose on
+// formats read in part with it.
+void forgetPixelFormatFields();
+
 // Formats 1..N of the screen, numbered once for the life of the process: element i is format
 // i + 1. Empty without a display or without GLX 1.3.
 const std::vector<PixelFormatInfo>& pixelFormats();
-// Null outside 1..N.
+// Null outside 1..N; every field read.
 const PixelFormatInfo* findPixelFormat(int format);
 
-// What WGL_ARB_pixel_format reports for one attribute of a format. False for attributes it
-// does not know.
+// The fields an attribute's value comes from: 0 for attributes whose value is the same for every
+// format, and for those no format knows.
+unsigned fieldsOf(int attribute);
+
+// What WGL_ARB_pixel_format reports for one attribute of a format, reading the fields it needs.
+// False for attributes it does not know.
 bool pixelFormatAttribute(const PixelFormatInfo& format, int attribute, int& value);
 
 // Exact token of the screen's GLX extension string.

@@ -28,6 +28,7 @@ int lowestBit(unsigned long mask) {
   return shift;
 }
 
+// Only the configuration and what its visual tells: the GLX attributes are read when needed.
 std::vector<PixelFormatInfo> enumeratePixelFormats() {
   std::vector<PixelFormatInfo> formats;
   Display* display = x11::display();
@@ -44,30 +45,46 @@ std::vector<PixelFormatInfo> enumeratePixelFormats() {
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
     if (visual == nullptr) continue;
     PixelFormatInfo f = {};
-    auto get = [&](int attribute) { return glxAttribute(display, configs[i], attribute); };
     f.config = configs[i];
-    f.colorBits = get(GLX_BUFFER_SIZE);
-    f.redBits = get(GLX_RED_SIZE);
-    f.greenBits = get(GLX_GREEN_SIZE);
-    f.blueBits = get(GLX_BLUE_SIZE);
-    f.alphaBits = get(GLX_ALPHA_SIZE);
     f.redShift = lowestBit(visual->red_mask);
     f.greenShift = lowestBit(visual->green_mask);
     f.blueShift = lowestBit(visual->blue_mask);
-    // The visual has no alpha mask; the alpha bits sit above the colour bits.
-    if (f.alphaBits > 0) {
-      f.alphaShift =
-          std::max({f.redShift + f.redBits, f.greenShift + f.greenBits, f.blueShift + f.blueBits});
-    }
+    XFree(visual);
+    formats.push_back(f);
+  }
+  if (configs != nullptr) XFree(configs);
+  return formats;
+}
+
+// The formats' fields are filled in as they are read; pixelFormats() hands the same out as const.
+std::vector<PixelFormatInfo>& formatTable() {
+  static std::vector<PixelFormatInfo> formats = enumeratePixelFormats();
+  return formats;
+}
+
+void readInto(PixelFormatInfo& f, unsigned fields) {
+  Display* display = x11::display();
+  auto get = [&](int attribute) { return glxAttribute(display, f.config, attribute); };
+  fields &= ~f.read;
+  if (fields & kColorField) f.colorBits = get(GLX_BUFFER_SIZE);
+  if (fields & kRedField) f.redBits = get(GLX_RED_SIZE);
+  if (fields & kGreenField) f.greenBits = get(GLX_GREEN_SIZE);
+  if (fields & kBlueField) f.blueBits = get(GLX_BLUE_SIZE);
+  if (fields & kAlphaField) f.alphaBits = get(GLX_ALPHA_SIZE);
+  if (fields & kAccumField) {
     f.accumRedBits = get(GLX_ACCUM_RED_SIZE);
     f.accumGreenBits = get(GLX_ACCUM_GREEN_SIZE);
     f.accumBlueBits = get(GLX_ACCUM_BLUE_SIZE);
     f.accumAlphaBits = get(GLX_ACCUM_ALPHA_SIZE);
-    f.depthBits = get(GLX_DEPTH_SIZE);
-    f.stencilBits = get(GLX_STENCIL_SIZE);
-    f.auxBuffers = get(GLX_AUX_BUFFERS);
+  }
+  if (fields & kDepthField) f.depthBits = get(GLX_DEPTH_SIZE);
+  if (fields & kStencilField) f.stencilBits = get(GLX_STENCIL_SIZE);
+  if (fields & kAuxField) f.auxBuffers = get(GLX_AUX_BUFFERS);
+  if (fields & kSamplesField) {
     f.sampleBuffers = get(GLX_SAMPLE_BUFFERS);
     f.samples = f.sampleBuffers > 0 ? get(GLX_SAMPLES) : 0;
+  }
+  if (fields & kSwapField) {
     switch (get(GLX_SWAP_METHOD_OML)) {
       case GLX_SWAP_EXCHANGE_OML:
         f.swapMethod = WGL_SWAP_EXCHANGE_ARB;
@@ -79,15 +96,18 @@ std::vector<PixelFormatInfo> enumeratePixelFormats() {
         f.swapMethod = WGL_SWAP_UNDEFINED_ARB;
         break;
     }
-    f.doubleBuffer = get(GLX_DOUBLEBUFFER) != 0;
-    f.stereo = get(GLX_STEREO) != 0;
-    f.slow = get(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
-    f.srgb = get(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
-    XFree(visual);
-    formats.push_back(f);
   }
-  if (configs != nullptr) XFree(configs);
-  return formats;
+  if (fields & kDoubleBufferField) f.doubleBuffer = get(GLX_DOUBLEBUFFER) != 0;
+  if (fields & kStereoField) f.stereo = get(GLX_STEREO) != 0;
+  if (fields & kSlowField) f.slow = get(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
+  if (fields & kSrgbField) f.srgb = get(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
+  f.read |= fields;
+  // The visual has no alpha mask; the alpha bits sit above the colour bits.
+  if ((fields & kAlphaShiftFields) != 0 && (f.read & kAlphaShiftFields) == kAlphaShiftFields &&
+      f.alphaBits > 0) {
+    f.alphaShift =
+        std::max({f.redShift + f.redBits, f.greenShift + f.greenBits, f.blueShift + f.blueBits});
+  }
 }
 
 // One colormap per visual, shared by every window of that visual for the life of the display.
@@ -103,14 +123,45 @@ Colormap colormapFor(Display* display, const XVisualInfo& visual) {
 
 // How far a format is from a descriptor, most important first; smaller is closer.
 // ChoosePixelFormat never offers multisampling, and it prefers what costs nothing extra.
+// The leading parts need one field each; most formats fall behind the best on one of them,
+// before the rest is read.
+constexpr unsigned kLeadingFields[] = {kDoubleBufferField, kStereoField, kSamplesField, kSlowField};
+constexpr unsigned kDistanceFields = kDoubleBufferField | kStereoField | kSamplesField |
+                                     kSlowField | kColorField | kAlphaField | kAccumField |
+                                     kDepthField | kStencilField | kAuxField | kSrgbField;
+
+// One leading part of the distance, from the field it needs; true is farther.
+bool leadingPart(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormatInfo& f, unsigned field) {
+  switch (field) {
+    case kDoubleBufferField:
+      return ((wanted.dwFlags & PFD_DOUBLEBUFFER) != 0) != f.doubleBuffer;
+    case kStereoField:
+      return ((wanted.dwFlags & PFD_STEREO) != 0) != f.stereo;
+    case kSamplesField:
+      return f.samples > 0;
+    default:
+      return f.slow;
+  }
+}
+
+// Whether `f` is behind `best` (read whole) on the leading parts, reading of `f` only the fields
+// up to the part that decides.
+bool behindOnLeadingParts(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormatInfo& f,
+                          const PixelFormatInfo& best) {
+  for (unsigned field : kLeadingFields) {
+    const bool mine = leadingPart(wanted, readFields(f, field), field);
+    if (mine != leadingPart(wanted, best, field)) return mine;
+  }
+  return false;
+}
+
 auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormatInfo& f, int format) {
   const auto shortfall = [](int want, int have) { return std::max(want - have, 0); };
   const auto excess = [](int want, int have) { return std::max(have - want, 0); };
   const int accumBits = f.accumBits();
-  const bool doubleBuffer = (wanted.dwFlags & PFD_DOUBLEBUFFER) != 0;
-  const bool stereo = (wanted.dwFlags & PFD_STEREO) != 0;
   return std::make_tuple(
-      doubleBuffer != f.doubleBuffer, stereo != f.stereo, f.samples > 0, f.slow,
+      leadingPart(wanted, f, kLeadingFields[0]), leadingPart(wanted, f, kLeadingFields[1]),
+      leadingPart(wanted, f, kLeadingFields[2]), leadingPart(wanted, f, kLeadingFields[3]),
       shortfall(wanted.cColorBits, f.colorBits) + shortfall(wanted.cAlphaBits, f.alphaBits) +
           shortfall(wanted.cDepthBits, f.depthBits) +
           shortfall(wanted.cStencilBits, f.stencilBits) + shortfall(wanted.cAccumBits, accumBits) +
@@ -125,18 +176,74 @@ auto distance(const PIXELFORMATDESCRIPTOR& wanted, const PixelFormatInfo& f, int
 
 // --- Shared with the other WGL files -------------------------------------------------------------
 
-const std::vector<PixelFormatInfo>& pixelFormats() {
-  static const std::vector<PixelFormatInfo> formats = enumeratePixelFormats();
-  return formats;
+const std::vector<PixelFormatInfo>& pixelFormats() { return formatTable(); }
+
+const PixelFormatInfo& readFields(const PixelFormatInfo& format, unsigned fields) {
+  // Every format lives in formatTable(), which is not const.
+  if ((fields & ~format.read) != 0) readInto(const_cast<PixelFormatInfo&>(format), fields);
+  return format;
+}
+
+void forgetPixelFormatFields() {
+  for (PixelFormatInfo& f : formatTable()) {
+    PixelFormatInfo unread = {};
+    unread.config = f.config;
+    unread.redShift = f.redShift;
+    unread.greenShift = f.greenShift;
+    unread.blueShift = f.blueShift;
+    f = unread;
+  }
 }
 
 const PixelFormatInfo* findPixelFormat(int format) {
   const std::vector<PixelFormatInfo>& formats = pixelFormats();
   if (format < 1 || static_cast<std::size_t>(format) > formats.size()) return nullptr;
-  return &formats[static_cast<std::size_t>(format) - 1];
+  return &readFields(formats[static_cast<std::size_t>(format) - 1], kAllFields);
 }
 
-bool pixelFormatAttribute(const PixelFormatInfo& f, int attribute, int& value) {
+unsigned fieldsOf(int attribute) {
+  switch (attribute) {
+    case WGL_ACCELERATION_ARB:
+      return kSlowField;
+    case WGL_SWAP_METHOD_ARB:
+      return kSwapField;
+    case WGL_DOUBLE_BUFFER_ARB:
+      return kDoubleBufferField;
+    case WGL_STEREO_ARB:
+      return kStereoField;
+    case WGL_COLOR_BITS_ARB:
+      return kColorField;
+    case WGL_RED_BITS_ARB:
+      return kRedField;
+    case WGL_GREEN_BITS_ARB:
+      return kGreenField;
+    case WGL_BLUE_BITS_ARB:
+      return kBlueField;
+    case WGL_ALPHA_BITS_ARB:
+      return kAlphaField;
+    case WGL_ALPHA_SHIFT_ARB:
+      return kAlphaShiftFields;
+    case WGL_ACCUM_BITS_ARB:
+    case WGL_ACCUM_RED_BITS_ARB:
+    case WGL_ACCUM_GREEN_BITS_ARB:
+    case WGL_ACCUM_BLUE_BITS_ARB:
+    case WGL_ACCUM_ALPHA_BITS_ARB:
+      return kAccumField;
+    case WGL_DEPTH_BITS_ARB:
+      return kDepthField;
+    case WGL_STENCIL_BITS_ARB:
+      return kStencilField;
+    case WGL_AUX_BUFFERS_ARB:
+      return kAuxField;
+    case WGL_SAMPLE_BUFFERS_ARB:
+    case WGL_SAMPLES_ARB:
+      return kSamplesField;
+  }
+  return 0;
+}
+
+bool pixelFormatAttribute(const PixelFormatInfo& format, int attribute, int& value) {
+  const PixelFormatInfo& f = readFields(format, fieldsOf(attribute));
   switch (attribute) {
     case WGL_NUMBER_PIXEL_FORMATS_ARB:
       value = static_cast<int>(pixelFormats().size());
@@ -283,7 +390,11 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* descriptor) {
   int best = 0;
   decltype(x11::wgl::distance(*descriptor, formats.front(), 1)) bestDistance{};
   for (int format = 1; format <= static_cast<int>(formats.size()); ++format) {
-    const auto distance = x11::wgl::distance(*descriptor, formats[format - 1], format);
+    const PixelFormatInfo& f = formats[format - 1];
+    // Behind the best already on a leading part, it is behind on the whole distance.
+    if (best != 0 && x11::wgl::behindOnLeadingParts(*descriptor, f, formats[best - 1])) continue;
+    const auto distance =
+        x11::wgl::distance(*descriptor, x11::wgl::readFields(f, x11::wgl::kDistanceFields), format);
     if (best == 0 || distance < bestDistance) {
       best = format;
       bestDistance = distance;

@@ -2,6 +2,7 @@
 // configurations, checked against the attributes the formats report one by one.
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,47 @@ TEST_F(ChooseTest, RefusesMissingOutputs) {
   EXPECT_FALSE(m_choose(m_window.dc, list.data(), nullptr, 1, &format, nullptr));
   EXPECT_FALSE(m_choose(m_window.dc, list.data(), nullptr, 1, nullptr, &count));
   EXPECT_FALSE(m_choose(nullptr, list.data(), nullptr, 1, &format, &count));
+}
+
+// The formats' attributes are read as the choices need them: what was read before, and in which
+// order the list names them, changes no answer.
+TEST_F(ChooseTest, AnswersDoNotDependOnWhatWasReadBefore) {
+  PIXELFORMATDESCRIPTOR dummy = {};
+  dummy.nSize = sizeof(dummy);
+  dummy.nVersion = 1;
+  dummy.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  dummy.iPixelType = PFD_TYPE_RGBA;
+  dummy.cColorBits = 24;
+  dummy.cDepthBits = 16;
+  PIXELFORMATDESCRIPTOR window = dummy;
+  window.dwFlags |= PFD_DOUBLEBUFFER;
+  std::vector<std::vector<int>> lists;
+  for (int samples : {16, 4, 2}) lists.push_back(multisampleList(samples));
+  // The samples before the sample buffers, both read by one field.
+  lists.push_back({WGL_SAMPLES_ARB, 4, WGL_SAMPLE_BUFFERS_ARB, 1, WGL_STENCIL_BITS_ARB, 8, 0, 0});
+  lists.push_back({x11::wgl::WGL_ALPHA_SHIFT_ARB, 24, x11::wgl::WGL_ACCUM_BITS_ARB, 0,
+                   x11::wgl::WGL_SWAP_METHOD_ARB, x11::wgl::WGL_SWAP_UNDEFINED_ARB, 0, 0});
+
+  // Each question's answer, from formats read as far as everything before it read them.
+  std::vector<std::function<std::vector<int>()>> questions;
+  for (const PIXELFORMATDESCRIPTOR& pfd : {dummy, window})
+    questions.push_back(
+        [&, pfd] { return std::vector<int>{ChoosePixelFormat(m_window.dc, &pfd)}; });
+  for (const std::vector<int>& list : lists)
+    questions.push_back([&, list] { return choose(list); });
+  std::vector<std::vector<int>> expected;
+  for (int format = 1; format <= m_count; ++format) x11::wgl::findPixelFormat(format);
+  for (const auto& question : questions) expected.push_back(question());
+
+  for (std::size_t before = 0; before <= questions.size(); ++before) {
+    for (std::size_t asked = 0; asked < questions.size(); ++asked) {
+      SCOPED_TRACE(testing::Message() << "question " << asked << " after " << before);
+      x11::wgl::forgetPixelFormatFields();
+      if (before < questions.size()) questions[before]();
+      EXPECT_EQ(questions[asked](), expected[asked]);
+    }
+  }
+  for (int format = 1; format <= m_count; ++format) x11::wgl::findPixelFormat(format);
 }
 
 // The attribute query and DescribePixelFormat tell the same story.
