@@ -53,6 +53,8 @@ def _with_evidence(method):
 
 
 class E2ECase(unittest.TestCase):
+    suite = "orlumen"  # the program the case is for (e2e.py --suite)
+    needs_content = True  # the program reads Content/ from its working directory
     private_screen = None  # (width, height): run on a private Xvfb of that size
     window_manager = None  # "openbox": run on a private Xvfb managed by openbox
     native_only = False  # the case asks something only the native program can answer
@@ -97,7 +99,7 @@ class E2ECase(unittest.TestCase):
         else:
             self.display = Display(Config.display)
         self.addCleanup(self.display.release_all)  # never leave a key held on the display
-        self.program.check_present()
+        self.program.check_present(self.needs_content)
         if self.program.under_wine:
             if self.program.wine_prefix is None:
                 use_wine_prefix(self.program, self.display,
@@ -109,18 +111,19 @@ class E2ECase(unittest.TestCase):
         seconds = wine if (wine is not None and self.program.under_wine) else native
         return seconds * Config.timeout_scale
 
-    def start(self, prepare=None, hold=(), hold_before=()):
-        """Starts the program in the scratch directory; `prepare(content_dir)` may alter the
-        copy of Content/ first, the keys in `hold_before` go down before the program starts and
-        those in `hold` right after the start."""
+    def start(self, prepare=None, hold=(), hold_before=(), args=()):
+        """Starts the program in the scratch directory with the arguments `args`;
+        `prepare(content_dir)` may alter the copy of Content/ first, the keys in `hold_before`
+        go down before the program starts and those in `hold` right after the start."""
         run_dir = tempfile.mkdtemp(prefix="run-", dir=self.workdir)
-        content = copy_content(self.program, run_dir)
-        if prepare:
-            prepare(content)
+        if self.needs_content:
+            content = copy_content(self.program, run_dir)
+            if prepare:
+                prepare(content)
         if hold_before:
             self.display.key_down(*hold_before)
         run = Run(self.program, self.display, run_dir, self.artifacts,
-                  name="program%d" % (len(self.runs) + 1))
+                  name="program%d" % (len(self.runs) + 1), args=args)
         self.addCleanup(run.kill)
         self.runs.append(run)
         if hold:

@@ -35,8 +35,9 @@ class ProgramUnderTest:
         """A data path as the program spells it in its messages."""
         return ("\\" if self.under_wine else "/").join(("Content",) + parts)
 
-    def check_present(self):
-        missing = [p for p in (self.path, self.content) if not os.path.exists(p)]
+    def check_present(self, needs_content=True):
+        wanted = (self.path, self.content) if needs_content else (self.path,)
+        missing = [p for p in wanted if not os.path.exists(p)]
         if missing:
             raise E2EError("not built: %s" % ", ".join(missing))
         if self.under_wine and not os.access(self.wine, os.X_OK):
@@ -134,7 +135,7 @@ class Run:
     """One run of the program. Its process is the leader of a process group of its own, so that
     kill() also ends whatever it started."""
 
-    def __init__(self, program, display, cwd, log_dir, name="program"):
+    def __init__(self, program, display, cwd, log_dir, name="program", args=()):
         self.program = program
         self.stdout_path = os.path.join(log_dir, name + ".stdout")
         self.stderr_path = os.path.join(log_dir, name + ".stderr")
@@ -145,9 +146,9 @@ class Run:
             env["WINEDEBUG"] = "-all,+msgbox" + os.environ.get("ORLUMEN_E2E_WINEDEBUG", "")
             env["WINEPREFIX"] = program.wine_prefix or e2e_wine_prefix(program)
             env["WINEDLLOVERRIDES"] = without_crash_debugger(env.get("WINEDLLOVERRIDES"))
-            command = [program.wine, program.path]
+            command = [program.wine, program.path] + list(args)
         else:
-            command = [program.path]
+            command = [program.path] + list(args)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, start_new_session=True,
@@ -176,6 +177,10 @@ class Run:
                 os.killpg(self.process.pid, signal.SIGKILL)
             except (ProcessLookupError, PermissionError):
                 pass
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
