@@ -39,17 +39,16 @@ class ImGuiScene : public GL3Application {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini in the working directory
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplWin32_Init(m_hWnd)) throw std::runtime_error("ImGui_ImplWin32_Init failed");
-    // The framework's context is OpenGL 3.2 core (or 3.1, 3.0): GLSL 1.50 or lower.
-    if (!ImGui_ImplOpenGL3_Init("#version 130")) {
-      throw std::runtime_error("ImGui_ImplOpenGL3_Init failed");
-    }
-    m_imguiReady = true;
+    m_win32Ready = ImGui_ImplWin32_Init(m_hWnd);
+    if (!m_win32Ready) throw std::runtime_error("ImGui_ImplWin32_Init failed");
+    // The framework's context is OpenGL 3.2 core (or 3.1, 3.0): GLSL 1.30 is in all of them.
+    m_openGL3Ready = ImGui_ImplOpenGL3_Init("#version 130");
+    if (!m_openGL3Ready) throw std::runtime_error("ImGui_ImplOpenGL3_Init failed");
   }
 
-  // Every message of the window reaches Dear ImGui first; what it takes stops there.
-  // It also sees the messages before init() and after shutdown(), when Dear ImGui has no context
-  // and its handler takes nothing.
+  // Every message of the window reaches Dear ImGui first; what it takes (WM_SETCURSOR, once it
+  // has set the cursor) stops there. Before init() and after shutdown() it has no context and
+  // takes nothing.
   bool windowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                      LRESULT* result) override {
     if (msg == WM_MOUSELEAVE) report("leave\n");
@@ -77,11 +76,10 @@ class ImGuiScene : public GL3Application {
 
   // Also runs after a failed start, before anything was made.
   void shutdown() override {
-    if (!m_imguiReady) return;
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplWin32_Shutdown();
-    ImGui::DestroyContext();
-    m_imguiReady = false;
+    if (m_openGL3Ready) ImGui_ImplOpenGL3_Shutdown();
+    if (m_win32Ready) ImGui_ImplWin32_Shutdown();
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::DestroyContext();
+    m_openGL3Ready = m_win32Ready = false;
   }
 
  private:
@@ -152,7 +150,8 @@ class ImGuiScene : public GL3Application {
   bool m_hovered = false;
   bool m_report = false;
   bool m_rectsReported = false;
-  bool m_imguiReady = false;
+  bool m_win32Ready = false;
+  bool m_openGL3Ready = false;
 };
 
 // As on Windows; on Linux the framework's main() calls it.

@@ -156,6 +156,13 @@ class ImGuiCases(E2ECase):
         self.display.mouse_move(*self.point(client, rects["text"], 0.3))
         ibeam = self.wait_for_cursor("the I-beam over the text field", narrow)
         self.assertNotEqual(ibeam.pixels, arrow.pixels, "the I-beam is the arrow's image")
+        # Each move within the field asks the window for its cursor again (WM_SETCURSOR), which
+        # Dear ImGui answers; the class's arrow must not come back.
+        for fx in (0.35, 0.4, 0.45):
+            self.display.mouse_move(*self.point(client, rects["text"], fx))
+            time.sleep(0.1)
+        still = self.display.cursor_image()
+        self.assertTrue(narrow(still), "after moves within the text field: %r" % still)
         self.display.mouse_move(client.right - 20, client.bottom - 20)
         self.wait_for_cursor("the arrow again over the clear area", lambda c: not narrow(c))
         self.display.press("Escape")
