@@ -3,9 +3,11 @@
 # each into a temporary prefix; runs the installed program from another directory; builds the
 # example program (examples/triangle) against the installed package with CMake and with the
 # pkg-config line (natively and with MinGW-w64), and natively through add_subdirectory, and runs
-# the CMake builds; builds and checks the Debian packages orlumen and orlumen-dev, installs them,
-# uses them and removes them (tests/install/deb_checks.sh); makes the Windows zip, unpacks it
-# into a new directory and runs the program from there under Wine. Every run is on a private virtual display, sees the window
+# the CMake builds; builds examples/quad (and runs it) and examples/imgui against each installed
+# package (tests/install/quad_checks.sh, imgui_checks.sh); builds and checks the Debian packages
+# orlumen and orlumen-dev, installs them, uses them and removes them
+# (tests/install/deb_checks.sh); makes the Windows zip, unpacks it into a new directory and runs
+# the program from there under Wine. Every run is on a private virtual display, sees the window
 # drawn, presses Escape and expects exit code 0 (tests/install/run_check.py).
 #
 #   scripts/test_install.sh [--linux BUILD_DIR] [--windows BUILD_DIR] [--out DIR]
@@ -197,6 +199,8 @@ fi
 source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
 # shellcheck source=../tests/install/quad_checks.sh
 source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
+# shellcheck source=../tests/install/imgui_checks.sh
+source "$ORLUMEN_ROOT/tests/install/imgui_checks.sh"
 # shellcheck source=../tests/install/readme_checks.sh
 source "$ORLUMEN_ROOT/tests/install/readme_checks.sh"
 
