@@ -24,7 +24,14 @@ if(NOT WIN32)
     platform/api/user32.h
     platform/api/gdi32.h
     platform/api/kernel32.h
-    platform/api/opengl32.h)
+    platform/api/opengl32.h
+    platform/api/dwmapi.h)
+  # The opt-in <windows.h> and its kin (Orlumen::Win32Headers), which include the ones above.
+  set(ORLUMEN_WIN32_HEADERS
+    platform/win32/windows.h
+    platform/win32/tchar.h
+    platform/win32/dwmapi.h
+    platform/win32/xinput.h)
 endif()
 
 # <orlumen/orlumen.h> and <orlumen/Version.h> in the build tree (add_subdirectory, the project's

@@ -85,7 +85,9 @@ set_target_properties(orlumen_math PROPERTIES EXPORT_NAME Math)
 set_target_properties(orlumen_win32 PROPERTIES EXPORT_NAME Win32)
 set_target_properties(orlumen_framework PROPERTIES EXPORT_NAME FrameworkLibrary)
 set_target_properties(orlumen_with_platform PROPERTIES EXPORT_NAME Framework)
-set(ORLUMEN_EXPORTED orlumen_math orlumen_win32 orlumen_framework orlumen_with_platform)
+set_target_properties(orlumen_win32_headers PROPERTIES EXPORT_NAME Win32Headers)
+set(ORLUMEN_EXPORTED orlumen_math orlumen_win32 orlumen_framework orlumen_with_platform
+    orlumen_win32_headers)
 if(NOT WIN32)
   set_target_properties(orlumen_platform_x11 PROPERTIES EXPORT_NAME PlatformX11)
   set_target_properties(orlumen_platform_x11_main PROPERTIES EXPORT_NAME PlatformX11Main)
@@ -105,6 +107,11 @@ foreach(header ${ORLUMEN_PUBLIC_HEADERS})
 endforeach()
 install(FILES include/orlumen/orlumen.h ${CMAKE_CURRENT_BINARY_DIR}/include/orlumen/Version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen COMPONENT Development)
+# Orlumen::Win32Headers' directory, which nothing else puts on an include path.
+if(ORLUMEN_WIN32_HEADERS)
+  install(FILES ${ORLUMEN_WIN32_HEADERS}
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orlumen/platform/win32 COMPONENT Development)
+endif()
 
 # The MinGW-w64 toolchain files, so that a program cross-compiles against an installed Windows
 # framework without Orlumen's sources: -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/Orlumen/...
@@ -134,7 +141,18 @@ endif()
 # Found from its own place, like the launcher, so that the installed tree may move.
 file(RELATIVE_PATH ORLUMEN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(packaging/orlumen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc @ONLY)
+# orlumen-win32: Orlumen::Win32Headers for a plain compiler line.
+if(WIN32)
+  set(ORLUMEN_WIN32_PC_CFLAGS "")
+  set(ORLUMEN_WIN32_PC_LIBS "-ldwmapi")
+else()
+  set(ORLUMEN_WIN32_PC_CFLAGS "-I\${includedir}/orlumen/platform/win32")
+  set(ORLUMEN_WIN32_PC_LIBS "")
+endif()
+configure_file(packaging/orlumen-win32.pc.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen-win32.pc
+               @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen.pc
+              ${CMAKE_CURRENT_BINARY_DIR}/packaging/orlumen-win32.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
 
 # The example programs, as sources: what a build of them leaves in their directories stays out.

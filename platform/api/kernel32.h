@@ -1,4 +1,4 @@
-// kernel32: module handle, performance counter, OS version, reading files, movable memory blocks;
+// kernel32: modules, performance counter, OS version, reading files, movable memory blocks;
 // and the C run time's parsed command line, which the process start-up code fills before WinMain
 // runs.
 #pragma once
@@ -15,13 +15,34 @@
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 #define ERROR_CANNOT_FIND_WND_CLASS 1407
 #define ERROR_CLASS_ALREADY_EXISTS 1410
 #define ERROR_CLASS_DOES_NOT_EXIST 1411
 #define ERROR_CLASS_HAS_WINDOWS 1412
 #define ERROR_INVALID_INDEX 1413
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814
 #define ERROR_NOT_ENOUGH_QUOTA 1816
+
+// VerSetConditionMask
+#define VER_EQUAL 1
+#define VER_GREATER 2
+#define VER_GREATER_EQUAL 3
+#define VER_LESS 4
+#define VER_LESS_EQUAL 5
+#define VER_AND 6
+#define VER_OR 7
+#define VER_MINORVERSION 0x0000001
+#define VER_MAJORVERSION 0x0000002
+#define VER_BUILDNUMBER 0x0000004
+#define VER_PLATFORMID 0x0000008
+#define VER_SERVICEPACKMINOR 0x0000010
+#define VER_SERVICEPACKMAJOR 0x0000020
+#define VER_SUITENAME 0x0000040
+#define VER_PRODUCT_TYPE 0x0000080
+#define VER_SET_CONDITION(mask, type, condition) \
+  ((mask) = VerSetConditionMask((mask), (type), (condition)))
 
 // Files: the reading the resource loaders do.
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
@@ -46,6 +67,12 @@ typedef HANDLE HGLOBAL;
 extern "C" {
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
+// The system DLLs whose functions the platform provides load (and GetProcAddress finds those
+// functions in them); any other DLL fails with ERROR_MOD_NOT_FOUND, as on a system without it.
+HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL WINAPI FreeLibrary(HMODULE module);
+ULONGLONG WINAPI VerSetConditionMask(ULONGLONG conditionMask, DWORD typeMask, BYTE condition);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* counter);
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInfo);

@@ -41,6 +41,12 @@ typedef LONG_PTR LRESULT;
 typedef WORD ATOM;
 typedef BYTE* PBYTE;
 typedef UINT* PUINT;
+typedef std::int64_t INT64;
+typedef std::uint64_t UINT64;
+typedef std::int64_t LONGLONG;
+typedef std::uint64_t ULONGLONG;
+typedef std::uint64_t DWORD64;
+typedef LONG HRESULT;
 
 #define DECLARE_ORLUMEN_HANDLE(name) typedef struct name##__* name
 DECLARE_ORLUMEN_HANDLE(HWND);
@@ -52,9 +58,14 @@ DECLARE_ORLUMEN_HANDLE(HCURSOR);
 DECLARE_ORLUMEN_HANDLE(HBRUSH);
 DECLARE_ORLUMEN_HANDLE(HMENU);
 DECLARE_ORLUMEN_HANDLE(HRAWINPUT);
+DECLARE_ORLUMEN_HANDLE(HMONITOR);
+DECLARE_ORLUMEN_HANDLE(HRGN);
 #undef DECLARE_ORLUMEN_HANDLE
 typedef HINSTANCE HMODULE;
 typedef void* HANDLE;
+typedef void* HGDIOBJ;
+// As on Windows, a function of unstated parameters: the caller casts it to the real type.
+typedef INT_PTR(WINAPI* FARPROC)();
 
 #ifndef TRUE
 #  define TRUE 1
@@ -66,7 +77,17 @@ typedef void* HANDLE;
 #define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
+#define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
+#define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
+#define MAKEWORD(a, b) \
+  ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
+#define MAKELONG(a, b) \
+  ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#define GET_KEYSTATE_WPARAM(w) (LOWORD(w))
+#define GET_XBUTTON_WPARAM(w) (HIWORD(w))
 #define GET_X_LPARAM(l) ((int)(short)LOWORD(l))
 #define GET_Y_LPARAM(l) ((int)(short)HIWORD(l))
 
@@ -83,12 +104,49 @@ typedef struct tagRECT {
   LONG top;
   LONG right;
   LONG bottom;
-} RECT, *LPRECT;
+} RECT, *LPRECT, *PRECT;
+typedef const RECT* LPCRECT;
 
 typedef struct tagPOINT {
   LONG x;
   LONG y;
-} POINT;
+} POINT, *LPPOINT, *PPOINT;
+
+// HRESULT: negative is a failure.
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_NOTIMPL ((HRESULT)0x80004001L)
+#define E_POINTER ((HRESULT)0x80004003L)
+#define E_FAIL ((HRESULT)0x80004005L)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+
+typedef struct tagTRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+
+typedef struct tagMONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
 
 typedef struct tagMSG {
   HWND hwnd;
@@ -225,30 +283,51 @@ typedef struct tagRAWINPUT {
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
 #define WM_PAINT 0x000F
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
+#define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
+#define WM_GETMINMAXINFO 0x0024
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
+#define WM_NCHITTEST 0x0084
+#define WM_NCMOUSEMOVE 0x00A0
 #define WM_INPUT 0x00FF
+#define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_KEYLAST 0x0109
+#define WM_MOUSEFIRST 0x0200
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
 #define WM_XBUTTONDOWN 0x020B
 #define WM_XBUTTONUP 0x020C
+#define WM_XBUTTONDBLCLK 0x020D
 #define WM_MOUSEHWHEEL 0x020E
+#define WM_MOUSELAST 0x020E
+#define WM_CAPTURECHANGED 0x0215
+#define WM_DEVICECHANGE 0x0219
+#define WM_MOUSEHOVER 0x02A1
+#define WM_MOUSELEAVE 0x02A3
 #define WM_USER 0x0400
 
 #define WA_INACTIVE 0
@@ -260,6 +339,13 @@ typedef struct tagRAWINPUT {
 #define SIZE_MAXIMIZED 2
 
 #define WHEEL_DELTA 120
+
+// WM_SETCURSOR and WM_NCHITTEST: where in the window the pointer is
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
 
 // Mouse message wParam: buttons and modifiers held
 #define MK_LBUTTON 0x0001
@@ -298,6 +384,7 @@ typedef struct tagRAWINPUT {
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
 #define CS_OWNDC 0x0020
 
 #define GWL_STYLE (-16)
@@ -336,6 +423,8 @@ typedef struct tagRAWINPUT {
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -346,7 +435,21 @@ typedef struct tagRAWINPUT {
 #define IDOK 1
 
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+// The system's cursors (LoadCursorA with no instance).
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_UPARROW MAKEINTRESOURCEA(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+#define IDC_HELP MAKEINTRESOURCEA(32651)
 
 // Raw input
 #define RID_INPUT 0x10000003

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/win32.h"
+#include "platform/x11/posix_module.h"
 
 extern "C" {
 int __argc = 0;
@@ -29,7 +30,9 @@ char programModule;
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
   if (!moduleName) return reinterpret_cast<HMODULE>(&programModule);
-  SetLastError(ERROR_MOD_NOT_FOUND);  // no DLLs here
+  // The system DLLs this platform stands in for are part of every program; there are no others.
+  if (HMODULE module = posix::systemModule(moduleName)) return module;
+  SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
+#include "platform/x11/x11_pointer.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -145,6 +146,9 @@ void translate(Display* d, XEvent& event) {
     case EnterNotify:
       handlePointerEvent(*w, event);
       break;
+    case LeaveNotify:
+      handleLeave(*w, event.xcrossing);
+      break;
     default:
       handleWindowEvent(*w, event);
       break;
@@ -278,7 +282,9 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
       return TRUE;
     }
   }
-  return x11::takeFrom(q.input, msg, hwnd, filterMin, filterMax, take) ? TRUE : FALSE;
+  if (!x11::takeFrom(q.input, msg, hwnd, filterMin, filterMax, take)) return FALSE;
+  if (take) x11::beforeMouseMessage(*msg);
+  return TRUE;
 }
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -4,6 +4,7 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
+#include "platform/x11/x11_pointer.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -182,6 +183,7 @@ void handleButton(WindowRecord& w, XButtonEvent& event) {
       return;
   }
   if (vk == VK_LBUTTON || vk == VK_MBUTTON || vk == VK_RBUTTON) setAsyncKeyState(vk, down);
+  if (down) msg = clickMessage(w, msg, high >> 16, event.x_root, event.y_root, event.time);
   QueuedMessage m =
       pointerMessage(w, msg, mouseKeys(state) | high, position, event.x_root, event.y_root);
   m.virtualKey = vk;

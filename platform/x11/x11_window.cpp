@@ -24,6 +24,8 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
+#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_title.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -109,20 +111,6 @@ int screenHeight() { return display() ? DisplayHeight(display(), screen()) : 0; 
 bool coversScreen(const WindowRecord& w, int x, int y, int width, int height) {
   if (!(w.style & WS_POPUP) || (w.style & (WS_CAPTION | WS_THICKFRAME))) return false;
   return x <= 0 && y <= 0 && x + width >= screenWidth() && y + height >= screenHeight();
-}
-
-std::string latin1ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 QueuedMessage notification(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -260,11 +248,7 @@ void setInitialState(WindowRecord& w, int initialState) {
 void setIdentity(WindowRecord& w) {
   Display* d = display();
   const Atoms& a = atoms();
-  XStoreName(d, w.xwindow, w.title.c_str());
-  const std::string utf8 = latin1ToUtf8(w.title);
-  XChangeProperty(d, w.xwindow, a.NET_WM_NAME, a.UTF8_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(utf8.data()),
-                  static_cast<int>(utf8.size()));
+  applyTitle(w);
 
   std::string program = "orlumen";
   if (__argv && __argv[0] && __argv[0][0]) {
@@ -868,7 +852,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   attributes.background_pixel = BlackPixel(d, x11::screen());
   attributes.border_pixel = 0;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | EnterWindowMask | StructureNotifyMask |
+                          PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                          StructureNotifyMask |
                           FocusChangeMask | PropertyChangeMask;
   w.xwindow = XCreateWindow(d, x11::root(), x, y, x11::serverSize(width), x11::serverSize(height),
                             0, CopyFromParent, InputOutput, CopyFromParent,
@@ -879,6 +864,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   }
   x11::setIdentity(w);
   x11::applyWindowManagerHints(w);
+  x11::applyCursor(w);
   c->windowCount++;
   const HWND hwnd = w.hwnd;
   {
@@ -924,10 +910,18 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       return TRUE;
+    case WM_SETTEXT:
+      return x11::defaultSetText(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    case WM_GETTEXT:
+      return x11::defaultGetText(hwnd, wParam, reinterpret_cast<LPSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+      return x11::defaultGetTextLength(hwnd);
+    case WM_SETCURSOR:
+      return x11::defaultSetCursor(hwnd, lParam);
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -1025,6 +1019,9 @@ int WINAPI GetSystemMetrics(int index) {
       return x11::screenWidth();
     case SM_CYSCREEN:
       return x11::screenHeight();
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+      return 4;  // the rectangle x11_clicks.cpp measures double clicks with
     default:
       return 0;
   }
@@ -1163,13 +1160,18 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 
 // ---- Device contexts ----------------------------------------------------------------------------
 
+// The screen's device context (GetDC(NULL)): nothing draws with it, a program asks it for the
+// screen's capabilities (GetDeviceCaps).
+char screenDC;
+
 HDC WINAPI GetDC(HWND hwnd) {
-  // No screen device context: nothing here draws with GDI.
+  if (!hwnd) return reinterpret_cast<HDC>(&screenDC);
   WindowRecord* w = x11::findWindow(hwnd);
   return w ? w->hdc : nullptr;
 }
 
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
+  if (!hwnd) return hdc == reinterpret_cast<HDC>(&screenDC) ? 1 : 0;
   // The window's own device context lives as long as the window.
   WindowRecord* w = x11::findWindow(hwnd);
   return (w && w->hdc == hdc) ? 1 : 0;
@@ -1178,9 +1180,4 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) {
   static char icon;
   return reinterpret_cast<HICON>(&icon);
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) {
-  static char cursor;
-  return reinterpret_cast<HCURSOR>(&cursor);
 }

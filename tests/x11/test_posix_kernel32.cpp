@@ -25,11 +25,15 @@ TEST(PosixKernel32, VersionIsWindows10AndChecksTheStructureSize) {
   EXPECT_FALSE(GetVersionExA(&info));
 }
 
-TEST(PosixKernel32, ModuleHandleOfTheProgramOnly) {
+TEST(PosixKernel32, ModuleHandlesOfTheProgramAndOfTheSystemDllsProvidedHere) {
   HMODULE program = GetModuleHandleA(nullptr);
   EXPECT_NE(program, nullptr);
   EXPECT_EQ(GetModuleHandleA(nullptr), program);
-  EXPECT_EQ(GetModuleHandleA("user32.dll"), nullptr);
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  EXPECT_NE(user32, nullptr);
+  EXPECT_NE(user32, program);
+  EXPECT_EQ(GetModuleHandleA("USER32"), user32);
+  EXPECT_EQ(GetModuleHandleA("xinput1_4.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
