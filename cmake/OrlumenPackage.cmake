@@ -59,7 +59,7 @@ This package holds the static libraries, the headers, the CMake package
   # libraries, their headers and pkg-config files); cmake/OrlumenDebConfig.cmake puts the
   # program's own run-time dependencies before these.
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-      "libx11-dev, libxi-dev, libgl-dev, libopengl-dev, libglx-dev, libjpeg-dev, libpng-dev")
+      "libx11-dev, libxi-dev, libxfixes-dev, libgl-dev, libopengl-dev, libglx-dev, libjpeg-dev, libpng-dev")
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SUGGESTS "cmake, pkg-config")
 
   # At packaging time: the summaries, orlumen-dev's run-time dependencies (from the executable

@@ -5,12 +5,16 @@
 // program's windows; X keeps one per window. The cursor set last (or the invisible one, when
 // SetCursor was given null or the display count is below 0) is therefore defined on every window
 // of the program, and on each new one (a GL child window shows its parent's).
+//
+// On a server with XFixes each cursor carries the name of its X font cursor ("left_ptr", "xterm",
+// "hand2", ...; the invisible one "none").
 // clang-format off
 #include "platform/x11/x11_pointer.h"  // first: x11_internal.h orders the Win32 and X11 headers
 // clang-format on
 
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdint>
 
@@ -20,26 +24,34 @@ namespace {
 struct SystemCursor {
   WORD id;
   unsigned int shape;  // X font cursor
+  const char* name;    // the cursor's name on the server (XFixes), the font cursor's own
   ::Cursor xcursor;    // made on first use
 };
 
 // The X font cursor nearest to each of Windows' system cursors.
 SystemCursor systemCursors[] = {
-    {32512, XC_left_ptr, 0},             // IDC_ARROW
-    {32513, XC_xterm, 0},                // IDC_IBEAM
-    {32514, XC_watch, 0},                // IDC_WAIT
-    {32515, XC_crosshair, 0},            // IDC_CROSS
-    {32516, XC_sb_up_arrow, 0},          // IDC_UPARROW
-    {32642, XC_bottom_right_corner, 0},  // IDC_SIZENWSE
-    {32643, XC_bottom_left_corner, 0},   // IDC_SIZENESW
-    {32644, XC_sb_h_double_arrow, 0},    // IDC_SIZEWE
-    {32645, XC_sb_v_double_arrow, 0},    // IDC_SIZENS
-    {32646, XC_fleur, 0},                // IDC_SIZEALL
-    {32648, XC_X_cursor, 0},             // IDC_NO
-    {32649, XC_hand2, 0},                // IDC_HAND
-    {32650, XC_watch, 0},                // IDC_APPSTARTING
-    {32651, XC_question_arrow, 0},       // IDC_HELP
+    {32512, XC_left_ptr, "left_ptr", 0},                        // IDC_ARROW
+    {32513, XC_xterm, "xterm", 0},                              // IDC_IBEAM
+    {32514, XC_watch, "watch", 0},                              // IDC_WAIT
+    {32515, XC_crosshair, "crosshair", 0},                      // IDC_CROSS
+    {32516, XC_sb_up_arrow, "sb_up_arrow", 0},                  // IDC_UPARROW
+    {32642, XC_bottom_right_corner, "bottom_right_corner", 0},  // IDC_SIZENWSE
+    {32643, XC_bottom_left_corner, "bottom_left_corner", 0},    // IDC_SIZENESW
+    {32644, XC_sb_h_double_arrow, "sb_h_double_arrow", 0},      // IDC_SIZEWE
+    {32645, XC_sb_v_double_arrow, "sb_v_double_arrow", 0},      // IDC_SIZENS
+    {32646, XC_fleur, "fleur", 0},                              // IDC_SIZEALL
+    {32648, XC_X_cursor, "X_cursor", 0},                        // IDC_NO
+    {32649, XC_hand2, "hand2", 0},                              // IDC_HAND
+    {32650, XC_watch, "watch", 0},                              // IDC_APPSTARTING
+    {32651, XC_question_arrow, "question_arrow", 0},            // IDC_HELP
 };
+
+// Names the cursor on the server where it has XFixes, so that whoever looks at the screen can
+// tell the cursors apart by name.
+void nameCursor(Display* d, ::Cursor cursor, const char* name) {
+  int event = 0, error = 0;
+  if (XFixesQueryExtension(d, &event, &error)) XFixesSetCursorName(d, cursor, name);
+}
 
 struct CursorState {
   // SetCursor's (null: no cursor); the arrow before the program sets one.
@@ -69,6 +81,7 @@ SystemCursor* systemCursor(HCURSOR cursor) {
   XColor black{};
   s.invisible = XCreatePixmapCursor(d, pixmap, pixmap, &black, &black, 0, 0);
   XFreePixmap(d, pixmap);
+  nameCursor(d, s.invisible, "none");
   return s.invisible;
 }
 
@@ -76,7 +89,10 @@ SystemCursor* systemCursor(HCURSOR cursor) {
   CursorState& s = cursors();
   SystemCursor* c = systemCursor(s.current);
   if (!c || s.displayCount < 0) return invisibleCursor(d);
-  if (!c->xcursor) c->xcursor = XCreateFontCursor(d, c->shape);
+  if (!c->xcursor) {
+    c->xcursor = XCreateFontCursor(d, c->shape);
+    nameCursor(d, c->xcursor, c->name);
+  }
   return c->xcursor;
 }
 

@@ -4,7 +4,10 @@
 // GL child is not leaving it, and a grab starting is not either. While the window holds the
 // capture the pointer may roam, and the leave is told once the capture ends with the pointer
 // outside. Tracking stops after each WM_MOUSELEAVE, so a program asks again on its next
-// WM_MOUSEMOVE. Hover tracking (TME_HOVER) is accepted, but WM_MOUSEHOVER is never sent.
+// WM_MOUSEMOVE. Asked for while the pointer is already outside, it is posted at once (Wine posts
+// nothing then): the WM_MOUSEMOVE a program asks on may be read after the pointer left, and the
+// program would never hear of it. Hover tracking (TME_HOVER) is accepted, but WM_MOUSEHOVER is
+// never sent.
 // clang-format off
 #include "platform/x11/x11_pointer.h"  // first: x11_internal.h orders the Win32 and X11 headers
 // clang-format on
