@@ -7,7 +7,9 @@
 # package (tests/install/quad_checks.sh, imgui_checks.sh); builds and checks the Debian packages
 # orlumen and orlumen-dev, installs them, uses them and removes them
 # (tests/install/deb_checks.sh); makes the Windows zip, unpacks it into a new directory and runs
-# the program from there under Wine. Every run is on a private virtual display, sees the window
+# the program from there under Wine; builds a scene calling Win32 beyond the framework's
+# (tests/install/win32_calls) against each package and checks its title and pointer
+# (tests/install/win32_calls_check.py). Every run is on a private virtual display, sees the window
 # drawn, presses Escape and expects exit code 0 (tests/install/run_check.py).
 #
 #   scripts/test_install.sh [--linux BUILD_DIR] [--windows BUILD_DIR] [--out DIR]
@@ -26,7 +28,7 @@ while (($# > 0)); do
     --linux) linux_dir="${2:?--linux needs a directory}"; shift 2 ;;
     --windows) windows_dir="${2:?--windows needs a directory}"; shift 2 ;;
     --out) out="${2:?--out needs a directory}"; shift 2 ;;
-    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -203,6 +205,8 @@ source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
 source "$ORLUMEN_ROOT/tests/install/imgui_checks.sh"
 # shellcheck source=../tests/install/readme_checks.sh
 source "$ORLUMEN_ROOT/tests/install/readme_checks.sh"
+# shellcheck source=../tests/install/win32_calls_checks.sh
+source "$ORLUMEN_ROOT/tests/install/win32_calls_checks.sh"
 
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="install" tests="%d" failures="%d">%s</testsuite>\n' \
   $((passed + failed)) "$failed" "$junit_cases" >"$out/junit.xml"

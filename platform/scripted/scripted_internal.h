@@ -16,6 +16,7 @@ struct Window : WindowState {
   int index = 0;
   WNDPROC proc = nullptr;
   HINSTANCE instance = NULL;
+  HWND parent = NULL;  // CreateWindowExA's: a child's parent, a pop-up's owner
   // The styles the frame was last laid out for: the system recomputes the non-client area only
   // at creation and on SWP_FRAMECHANGED, not when SetWindowLongA changes the styles.
   LONG frameStyle = 0;
@@ -53,6 +54,18 @@ struct ScriptedBitmap : GpBitmap {
   bool locked = false;
 };
 
+// The pointer as a program sees it (scripted_pointer.cpp): no user moves it, the program does.
+struct Pointer {
+  POINT position = {0, 0};
+  HCURSOR cursor = NULL;  // SetCursor's, once cursorSet; LoadCursorA's arrow before
+  bool cursorSet = false;
+  int displayCount = 0;
+  bool clipped = false;
+  RECT clip = {};
+  HWND capture = NULL;
+  HWND tracked = NULL;  // TrackMouseEvent's, for TME_LEAVE
+};
+
 struct Failure {
   std::string name;
   int nth;
@@ -85,6 +98,7 @@ struct State {
   DWORD lastError = 0;
   std::int64_t lastCounter = 0;
   int swaps = 0;
+  Pointer pointer;
 
   std::map<int, Context> contexts;
   int nextContext = 1;
@@ -164,6 +178,8 @@ class CallScope {
 LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void destroyWindow(HWND hwnd);
+// The default window procedure's WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH.
+LRESULT defaultWindowText(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Activation as the system does it: the previously active window gets WA_INACTIVE first.
 void activateWindow(HWND hwnd, bool minimised);
 void deactivateWindow(HWND hwnd, bool minimised);

@@ -233,6 +233,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   window.rect = RECT{x, y, x + width, y + height};
   window.proc = found->second.description.lpfnWndProc;
   window.instance = instance;
+  window.parent = parent;
   window.frameStyle = window.style;
   window.frameExStyle = window.exStyle;
   const HWND hwnd = window.handle;
@@ -291,6 +292,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
       destroyWindow(hwnd);
       return 0;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      return defaultWindowText(hwnd, msg, wParam, lParam);
   }
   return 0;
 }

@@ -269,4 +269,68 @@ TEST_F(ScriptedPlatformTest, ShadersAndProgramsShareOneNameSpace) {
   for (const std::string& line : script::held()) EXPECT_EQ(line.find("program"), std::string::npos);
 }
 
+// The Win32 a scene calls beyond the framework's, as on Windows and the X11 platform.
+TEST_F(ScriptedPlatformTest, TheWindowTextGoesThroughTheProcedure) {
+  HWND hwnd = create();
+  ASSERT_TRUE(SetWindowTextA(hwnd, "Scene - 60 fps"));
+  EXPECT_EQ(script::window(hwnd)->title, "Scene - 60 fps");
+  char text[8];
+  EXPECT_EQ(GetWindowTextA(hwnd, text, sizeof(text)), 7);
+  EXPECT_STREQ(text, "Scene -");
+  EXPECT_EQ(GetWindowTextLengthA(hwnd), 14);
+  EXPECT_NE(script::find("WM_SETTEXT(w1"), -1);
+}
+
+TEST_F(ScriptedPlatformTest, TheCursorStaysOnTheScreenAndInItsConfinement) {
+  SetCursorPos(-5, 5000);
+  POINT p = {};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 1079);
+  const RECT clip = {100, 100, 200, 150};
+  ClipCursor(&clip);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 100) << "moved into the rectangle";
+  EXPECT_EQ(p.y, 149);
+  SetCursorPos(500, 120);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 199);
+  ClipCursor(NULL);
+  SetCursorPos(500, 120);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 500);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+}
+
+TEST_F(ScriptedPlatformTest, CaptureAndLeaveTrackingTellTheWindow) {
+  HWND first = create();
+  HWND second = create();
+  EXPECT_EQ(SetCapture(first), nullptr);
+  EXPECT_EQ(SetCapture(second), first);
+  EXPECT_NE(script::find("WM_CAPTURECHANGED(w1"), -1);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_NE(script::find("WM_CAPTURECHANGED(w2"), -1);
+
+  SetCursorPos(1000, 1000);  // outside both windows
+  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, first, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, first, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_REMOVE));
+}
+
+TEST_F(ScriptedPlatformTest, OnlyTheSystemDllsLoadAndTheScreenIsOneMonitor) {
+  EXPECT_NE(LoadLibraryA("USER32.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA("xinput1_4.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  script::current().screenWidth = 1366;
+  HWND hwnd = create();
+  MONITORINFO info = MONITORINFO();
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info));
+  EXPECT_EQ(info.rcMonitor.right, 1366);
+  EXPECT_EQ(GetDeviceCaps(GetDC(hwnd), LOGPIXELSX), 96);
+}
+
 }  // namespace
