@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes a Debian 12 machine ready for what a command needs: installs the missing packages of the
 # groups in scripts/packages.txt that it names, and, for the windows group, creates the Wine
-# prefix the Windows build runs in. Safe to run again: it installs nothing that is there and
-# reuses an existing prefix.
+# prefix the Windows build runs in; for the test and windows groups together it also fetches
+# Debian's source package of Dear ImGui, which the Windows builds of examples/imgui compile
+# (scripts/fetch_imgui_source.sh: into ~/.cache/orlumen/imgui-source). Safe to run again: it
+# installs nothing that is there, and reuses an existing prefix and source tree.
 #
 #   scripts/setup.sh [--for GROUP]... [--no-wine-prefix]
 #
@@ -22,7 +24,7 @@ while (($# > 0)); do
     --for) groups+=("${2:?--for needs a group}"); shift 2 ;;
     --for=*) groups+=("${1#--for=}"); shift ;;
     --no-wine-prefix) make_prefix=0; shift ;;
-    -h | --help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -31,8 +33,11 @@ known="$(sed -n 's/^\[\([a-z]*\)\].*/\1/p' "$list")"
 for g in "${groups[@]}"; do
   grep -qx "$g" <<<"$known" || orlumen_die "unknown package group: $g (groups: $(echo $known))"
 done
-wants_windows=0
-for g in "${groups[@]}"; do [[ "$g" == windows ]] && wants_windows=1; done
+wants_windows=0 wants_test=0
+for g in "${groups[@]}"; do
+  [[ "$g" == windows ]] && wants_windows=1
+  [[ "$g" == test ]] && wants_test=1
+done
 ((wants_windows)) || make_prefix=0
 
 # --- Packages ------------------------------------------------------------------------------------
@@ -70,6 +75,11 @@ orlumen_log "packages (${groups[*]}): ${#wanted[@]} wanted, ${#missing[@]} insta
 if ((wants_windows)); then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
     orlumen_die "x86_64-w64-mingw32-g++-posix is missing after the install"
+fi
+
+# --- Dear ImGui's sources for the Windows builds of examples/imgui ----------------------------------
+if ((wants_windows && wants_test)); then
+  bash "$ORLUMEN_ROOT/scripts/fetch_imgui_source.sh"
 fi
 
 # --- Wine prefix ---------------------------------------------------------------------------------

@@ -3,14 +3,15 @@
 # each into a temporary prefix; runs the installed program from another directory; builds the
 # example program (examples/triangle) against the installed package with CMake and with the
 # pkg-config line (natively and with MinGW-w64), and natively through add_subdirectory, and runs
-# the CMake builds; builds and checks the Debian packages orlumen and orlumen-dev, installs them,
-# uses them and removes them (tests/install/deb_checks.sh); makes the Windows zip, unpacks it
-# into a new directory and runs the program from there under Wine; runs the guide's install step
-# as written, on what looks like a machine without GoogleTest and GLFW (guide_checks.sh); builds a
-# scene calling Win32 beyond the framework's (tests/install/win32_calls) against each package and
-# checks its title and pointer (tests/install/win32_calls_check.py). Every run is on a private
-# virtual display, sees the window drawn, presses Escape and expects exit code 0
-# (tests/install/run_check.py).
+# the CMake builds; builds examples/quad (and runs it) and examples/imgui against each installed
+# package (tests/install/quad_checks.sh, imgui_checks.sh); builds and checks the Debian packages
+# orlumen and orlumen-dev, installs them, uses them and removes them
+# (tests/install/deb_checks.sh); makes the Windows zip, unpacks it into a new directory and runs
+# the program from there under Wine; runs the guide's install step as written, on what looks like
+# a machine without GoogleTest and GLFW (guide_checks.sh); builds a scene calling Win32 beyond the
+# framework's (tests/install/win32_calls) against each package and checks its title and pointer
+# (tests/install/win32_calls_check.py). Every run is on a private virtual display, sees the window
+# drawn, presses Escape and expects exit code 0 (tests/install/run_check.py).
 #
 #   scripts/test_install.sh [--linux BUILD_DIR] [--windows BUILD_DIR] [--out DIR]
 #
@@ -28,7 +29,7 @@ while (($# > 0)); do
     --linux) linux_dir="${2:?--linux needs a directory}"; shift 2 ;;
     --windows) windows_dir="${2:?--windows needs a directory}"; shift 2 ;;
     --out) out="${2:?--out needs a directory}"; shift 2 ;;
-    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -201,6 +202,8 @@ fi
 source "$ORLUMEN_ROOT/tests/install/coexist_checks.sh"
 # shellcheck source=../tests/install/quad_checks.sh
 source "$ORLUMEN_ROOT/tests/install/quad_checks.sh"
+# shellcheck source=../tests/install/imgui_checks.sh
+source "$ORLUMEN_ROOT/tests/install/imgui_checks.sh"
 # shellcheck source=../tests/install/readme_checks.sh
 source "$ORLUMEN_ROOT/tests/install/readme_checks.sh"
 # shellcheck source=../tests/install/guide_checks.sh

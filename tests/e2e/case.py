@@ -54,6 +54,8 @@ def _with_evidence(method):
 
 
 class E2ECase(unittest.TestCase):
+    suite = "orlumen"  # the program the case is for (e2e.py --suite)
+    needs_content = True  # the program reads Content/ from its working directory
     private_screen = None  # (width, height): run on a private Xvfb of that size
     window_manager = None  # "openbox": run on a private Xvfb managed by openbox
     native_only = False  # the case asks something only the native program can answer
@@ -98,7 +100,7 @@ class E2ECase(unittest.TestCase):
         else:
             self.display = Display(Config.display)
         self.addCleanup(self.display.release_all)  # never leave a key held on the display
-        self.program.check_present()
+        self.program.check_present(self.needs_content)
         if self.program.under_wine:
             if self.program.wine_prefix is None:
                 use_wine_prefix(self.program, self.display,
@@ -115,9 +117,10 @@ class E2ECase(unittest.TestCase):
         `prepare(content_dir)` may alter the copy of Content/ first, the keys in `hold_before`
         go down before the program starts and those in `hold` right after the start."""
         run_dir = tempfile.mkdtemp(prefix="run-", dir=self.workdir)
-        content = copy_content(self.program, run_dir)
-        if prepare:
-            prepare(content)
+        if self.needs_content:
+            content = copy_content(self.program, run_dir)
+            if prepare:
+                prepare(content)
         if hold_before:
             self.display.key_down(*hold_before)
         run = Run(program or self.program, self.display, run_dir, self.artifacts,

@@ -5,6 +5,8 @@ windows and its pixels, check its exit code.
   e2e.py --program build/linux/bin/orlumen [CASE...]
   e2e.py --program build/windows/bin/orlumen.exe --wine /usr/lib/wine/wine64 [CASE...]
   e2e.py --list [--wine WINE]        the cases, one a line, with what each one needs
+  e2e.py --suite imgui --program build/linux/bin/imgui_scene [CASE...]
+                                     the cases of examples/imgui (Dear ImGui) instead
 
 --probe names the input probe scene (tests/e2e/probe/input_probe.cpp), which the input cases run
 in place of the program.
@@ -34,25 +36,27 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cases_failures  # noqa: E402
 import cases_input  # noqa: E402
+import cases_imgui  # noqa: E402
 import cases_keys  # noqa: E402
 import cases_window  # noqa: E402
 import cases_wm  # noqa: E402
 from case import Config, E2ECase, case_name  # noqa: E402
 from program import ProgramUnderTest  # noqa: E402
 
-MODULES = (cases_window, cases_keys, cases_input, cases_failures, cases_wm)
+MODULES = (cases_window, cases_keys, cases_input, cases_failures, cases_wm, cases_imgui)
+SUITES = ("orlumen", "imgui")
 SKIPPED = 77  # every case asked for was skipped (CTest's SKIP_RETURN_CODE)
 
 
-def all_cases():
-    """(name, test, class) for every case, in file order."""
+def all_cases(suite):
+    """(name, test, class) for every case of the suite, in file order."""
     found = []
     loader = unittest.TestLoader()
     loader.sortTestMethodsUsing = None
     for module in MODULES:
         for test in loader.loadTestsFromModule(module):
             for case in (test if isinstance(test, unittest.TestSuite) else [test]):
-                if isinstance(case, E2ECase):
+                if isinstance(case, E2ECase) and case.suite == suite:
                     found.append((case_name(case), case, type(case)))
     return found
 
@@ -63,7 +67,9 @@ def needs(cls):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", help="the orlumen executable")
+    parser.add_argument("--program", help="the orlumen executable (or the suite's program)")
+    parser.add_argument("--suite", choices=SUITES, default="orlumen",
+                        help="the program the cases are for (default: orlumen)")
     parser.add_argument("--probe", help="the input probe scene (tests/e2e/probe), for the input "
                         "cases")
     parser.add_argument("--wine", help="run the program through this Wine loader")
@@ -75,7 +81,7 @@ def main():
     parser.add_argument("cases", nargs="*", help="case names (default: all)")
     args = parser.parse_args()
 
-    cases = all_cases()
+    cases = all_cases(args.suite)
     if args.list:
         for name, _, cls in cases:
             if not (cls.native_only and args.wine):

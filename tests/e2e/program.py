@@ -35,8 +35,9 @@ class ProgramUnderTest:
         """A data path as the program spells it in its messages."""
         return ("\\" if self.under_wine else "/").join(("Content",) + parts)
 
-    def check_present(self):
-        missing = [p for p in (self.path, self.content) if not os.path.exists(p)]
+    def check_present(self, needs_content=True):
+        wanted = (self.path, self.content) if needs_content else (self.path,)
+        missing = [p for p in wanted if not os.path.exists(p)]
         if missing:
             raise E2EError("not built: %s" % ", ".join(missing))
         if self.under_wine and not os.access(self.wine, os.X_OK):
@@ -176,6 +177,10 @@ class Run:
                 os.killpg(self.process.pid, signal.SIGKILL)
             except (ProcessLookupError, PermissionError):
                 pass
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:

@@ -1,6 +1,7 @@
 """The X display the program runs on, seen and driven from outside: windows found by name, their
-geometry and properties (xdotool, xwininfo, xprop), screenshots (import), real key presses
-through XTEST (xdotool), and private X servers with or without a window manager."""
+geometry and properties (xdotool, xwininfo, xprop), screenshots (import), the pointer's cursor
+image (XFixes), real key presses and mouse moves, buttons and wheel notches through XTEST
+(xdotool), and private X servers with or without a window manager."""
 
 import ctypes
 import os
@@ -58,6 +59,7 @@ class Display:
         self.name = name
         self.env = dict(os.environ, DISPLAY=name)
         self._held = []
+        self._buttons = []
 
     def run(self, *args, timeout=10, check=True):
         try:
@@ -142,12 +144,106 @@ class Display:
         if self._held:
             self.run("xdotool", "keyup", *reversed(self._held), check=False)
             self._held = []
+        for button in reversed(self._buttons):
+            self.run("xdotool", "mouseup", str(button), check=False)
+        self._buttons = []
+
+    def type_text(self, text, delay_ms=40):
+        """Types the text key by key, each key pressed and released (xdotool type)."""
+        self.run("xdotool", "type", "--delay", str(delay_ms), text, timeout=10 + len(text))
+
+    # --- mouse -----------------------------------------------------------------------------------
+
+    def mouse_move(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def button_down(self, button=1):
+        self.run("xdotool", "mousedown", str(button))
+        self._buttons.append(button)
+
+    def button_up(self, button=1):
+        self.run("xdotool", "mouseup", str(button))
+        if button in self._buttons:
+            self._buttons.remove(button)
+
+    def click(self, button=1, repeat=1):
+        """Presses and releases a button; buttons 4 and 5 are a wheel notch up and down."""
+        self.run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
+
+    def cursor_image(self):
+        """The cursor the pointer shows now, as the server has it (XFixesGetCursorImage)."""
+        return _cursor_image(self.name)
 
     # --- pixels ----------------------------------------------------------------------------------
 
     def screenshot(self):
         return Image.from_ppm(_run_bytes(["import", "-window", "root", "-depth", "8", "ppm:-"],
                                          self.env))
+
+
+class CursorImage:
+    """A cursor's size, hot spot and ARGB pixels (rows top to bottom)."""
+
+    def __init__(self, width, height, hot, pixels, serial):
+        self.width, self.height, self.hot, self.pixels, self.serial = (width, height, hot,
+                                                                       pixels, serial)
+
+    def opaque_box(self):
+        """The smallest Rect around the pixels with any alpha, or None."""
+        xs, ys = [], []
+        for i, argb in enumerate(self.pixels):
+            if argb >> 24:
+                xs.append(i % self.width)
+                ys.append(i // self.width)
+        if not xs:
+            return None
+        return Rect(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+    def __repr__(self):
+        return "%dx%d cursor, hot spot %r, opaque %r" % (self.width, self.height, self.hot,
+                                                          self.opaque_box())
+
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong)),  # one ARGB value per long
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def _cursor_image(display_name):
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+    except OSError as error:
+        raise E2EError("cannot read the cursor: %s (libxfixes3)" % error)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int)]
+    dpy = x11.XOpenDisplay(display_name.encode())
+    if not dpy:
+        raise E2EError("cannot open the display %s" % display_name)
+    try:
+        event, error = ctypes.c_int(), ctypes.c_int()
+        if not xfixes.XFixesQueryExtension(dpy, ctypes.byref(event), ctypes.byref(error)):
+            raise E2EError("the display %s has no XFIXES extension" % display_name)
+        image = xfixes.XFixesGetCursorImage(dpy)
+        if not image:
+            raise E2EError("XFixesGetCursorImage failed on %s" % display_name)
+        c = image.contents
+        pixels = [c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height)]
+        found = CursorImage(c.width, c.height, (c.xhot, c.yhot), pixels, c.cursor_serial)
+        x11.XFree(image)
+        return found
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 def _run_bytes(args, env, timeout=20):
