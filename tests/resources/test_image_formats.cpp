@@ -121,20 +121,27 @@ INSTANTIATE_TEST_SUITE_P(Ico, ImageFormatsTest,
                          ::testing::Values("ico_1bit", "ico_4bit", "ico_8bit", "ico_24bit",
                                            "ico_32bit", "ico_png", "ico_sizes"));
 
-// Each claims a pixel more than its data can describe at the format's best ratio.
+// Each claims a pixel more than its data can describe at the format's best ratio, or (the
+// committed hostile files) far more.
 class RefusedFormatsTest : public ImageFormatsTest {};
 
-TEST_P(RefusedFormatsTest, RefusesAClaimPastTheBound) {
-  const std::string path = kDirectory + GetParam();
+TEST_P(RefusedFormatsTest, RefusesAClaimItsDataCannotDescribe) {
+  const std::string path = GetParam();
   ASSERT_TRUE(std::ifstream(path)) << path;
   EXPECT_EQ(m_host.loadTexture(path.c_str()), nullptr);
   EXPECT_TRUE(m_host.m_textures.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RefusedFormatsTest,
-                         ::testing::Values("gif_past_lzw_bound.gif", "tiff_past_lzw_bound.tif",
-                                           "tiff_past_packbits_bound.tif",
-                                           "tiff_past_deflate_bound.tif",
-                                           "tiff_past_ccitt_bound.tif", "tiff_past_raw_bound.tif"));
+                         ::testing::Values("TestData/formats/gif_past_lzw_bound.gif",
+                                           "TestData/formats/tiff_past_lzw_bound.tif",
+                                           "TestData/formats/tiff_past_packbits_bound.tif",
+                                           "TestData/formats/tiff_past_deflate_bound.tif",
+                                           "TestData/formats/tiff_past_ccitt_bound.tif",
+                                           "TestData/formats/tiff_past_raw_bound.tif",
+                                           "TestData/resources/hostile/huge_claim.gif",
+                                           "TestData/resources/hostile/huge_later_frame.gif",
+                                           "TestData/resources/hostile/huge_claim.tif",
+                                           "TestData/resources/hostile/huge_claim.ico"));
 
 }  // namespace
