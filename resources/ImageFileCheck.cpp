@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/ImageFileCheckFormats.h"
+#include "resources/ImageFileCheckTiff.h"
 
 namespace {
 

@@ -87,10 +87,10 @@ GpStatus decodeGif(const BYTE* data, std::size_t size, Bitmap& bitmap) {
                                   imagebounds::LzwFlavour::Gif, pixels) < pixels)
     return OutOfMemory;
 
-  const std::uint64_t width =
-      gif->SWidth > 0 ? static_cast<std::uint64_t>(gif->SWidth) : frameWidth;
-  const std::uint64_t height =
-      gif->SHeight > 0 ? static_cast<std::uint64_t>(gif->SHeight) : frameHeight;
+  // A screen with no size is the first frame's.
+  const bool screen = gif->SWidth > 0 && gif->SHeight > 0;
+  const std::uint64_t width = screen ? static_cast<std::uint64_t>(gif->SWidth) : frameWidth;
+  const std::uint64_t height = screen ? static_cast<std::uint64_t>(gif->SHeight) : frameHeight;
   const GpStatus allocated = allocatePixels(bitmap, width, height);
   if (allocated != Ok) return allocated;
   std::memset(bitmap.pixels.get(), 0, bitmap.stride() * bitmap.height);

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/x11/gdiplus_internal.h"
-#include "resources/ImageDataBounds.h"
+#include "resources/ImageFileCheckTiff.h"
 
 namespace x11::gdiplus {
 
@@ -199,50 +199,6 @@ bool directLayout(TIFF* tiff, Layout& layout) {
   }
 }
 
-// Whether every strip or tile holds data enough for its rows (resources/ImageDataBounds.h), so
-// that no picture is allocated for a claim the data cannot describe. False too for compression
-// schemes with no known bound.
-bool dataMayHoldPicture(TIFF* tiff, const TiffInput& input, std::uint64_t width,
-                        std::uint64_t height) {
-  std::uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-  const bool tiled = TIFFIsTiled(tiff) != 0;
-  std::uint64_t blockWidth = width, blockRows = height, across = 1;
-  if (tiled) {
-    std::uint32_t tileWidth = 0, tileRows = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileRows);
-    if (tileWidth == 0 || tileRows == 0) return false;
-    blockWidth = tileWidth;
-    blockRows = tileRows;
-    across = (width + blockWidth - 1) / blockWidth;
-  } else {
-    std::uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    blockRows = std::min<std::uint64_t>(std::max<std::uint32_t>(rowsPerStrip, 1), height);
-  }
-  const std::uint64_t down = (height + blockRows - 1) / blockRows;
-  const std::uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
-  const std::uint64_t blocks = across * down * planes;
-  if ((tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff)) < blocks) return false;
-  const std::uint64_t pixelBits = std::uint64_t{bits} * (planes == 1 ? samples : 1);
-  const std::uint64_t rowBytes = (blockWidth * pixelBits + 7) / 8;
-  for (std::uint64_t b = 0; b < blocks; ++b) {
-    const std::uint64_t offset = TIFFGetStrileOffset(tiff, static_cast<std::uint32_t>(b));
-    const std::uint64_t length = TIFFGetStrileByteCount(tiff, static_cast<std::uint32_t>(b));
-    if (offset > input.size || length > input.size - offset) return false;
-    const std::uint64_t row = (b % (across * down)) / across * blockRows;
-    const std::uint64_t rows = tiled ? blockRows : std::min(blockRows, height - row);
-    if (imagebounds::tiffBlockMayHold(compression, length, input.data + offset, rows, rowBytes,
-                                      blockWidth) != imagebounds::Bound::Holds)
-      return false;
-  }
-  return true;
-}
-
 GpStatus readDirect(TIFF* tiff, const Layout& layout, Bitmap& bitmap) {
   const std::uint64_t width = bitmap.width, height = bitmap.height;
   const std::uint64_t pixelBits = std::uint64_t{layout.bits} * layout.samples;
@@ -321,7 +277,12 @@ GpStatus decodeTiff(const BYTE* data, std::size_t size, Bitmap& bitmap) {
   if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) ||
       !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0)
     return GenericError;
-  if (!dataMayHoldPicture(tiff.get(), input, width, height)) return OutOfMemory;
+  // Every strip or tile must hold data enough for its rows, counted from the file's own byte
+  // counts (libtiff replaces a raw strip's count that looks short with its own estimate): the
+  // structure check's walk, with no limit on the size. A scheme with no known bound is not read.
+  const ImageVerdict verdict = checkTiff(data, size, UINT32_MAX);
+  if (verdict == ImageVerdict::Refused) return OutOfMemory;
+  if (verdict == ImageVerdict::Unknown) return NotImplemented;
   Layout layout;
   const bool direct = directLayout(tiff.get(), layout);
   const GpStatus allocated = allocatePixels(bitmap, width, height);

@@ -1,12 +1,18 @@
 // TIFF's structure (classic and BigTIFF, either byte order): the first directory, which is the
 // picture shown, its tags, and each strip's or tile's byte count against the rows it must hold.
-// Later pages are not shown and not looked at.
+// Later pages are not shown and not looked at. In a header, as the check (ImageFileCheck.cpp)
+// and the Linux platform's decoder (platform/x11/gdiplus_tiff.cpp) read the same counts: libtiff
+// puts its own estimate in place of a raw strip's byte count that looks short.
+#pragma once
+
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "resources/ImageDataBounds.h"
 #include "resources/ImageFileCheckFormats.h"
 
-namespace {
+namespace tiffcheck {
 
 struct Reader {
   const unsigned char* bytes;
@@ -28,7 +34,7 @@ struct Reader {
 };
 
 // Bytes a value of a TIFF field type takes; 0 for types this reader does not use.
-unsigned typeWidth(unsigned type) {
+inline unsigned typeWidth(unsigned type) {
   switch (type) {
     case 1:  // BYTE
     case 6:  // SBYTE
@@ -62,11 +68,13 @@ struct Field {
   }
 };
 
-}  // namespace
+}  // namespace tiffcheck
 
-ImageVerdict checkTiff(const unsigned char* bytes, std::size_t size, std::uint32_t maxDimension) {
+inline ImageVerdict checkTiff(const unsigned char* bytes, std::size_t size,
+                              std::uint32_t maxDimension) {
   if (size < 8) return ImageVerdict::Refused;
-  Reader file{bytes, size, bytes[0] == 'M', false};
+  using tiffcheck::Field;
+  tiffcheck::Reader file{bytes, size, bytes[0] == 'M', false};
   const std::uint64_t magic = file.read(2, 2);
   if (magic == 43) {
     if (size < 16 || file.read(4, 2) != 8) return ImageVerdict::Refused;
@@ -106,7 +114,7 @@ ImageVerdict checkTiff(const unsigned char* bytes, std::size_t size, std::uint32
     const auto found = std::find(kTagNumbers, kTagNumbers + kTags, tag);
     if (found == kTagNumbers + kTags) continue;
     Field& field = fields[found - kTagNumbers];
-    field.width = typeWidth(static_cast<unsigned>(file.read(entry + 2, 2)));
+    field.width = tiffcheck::typeWidth(static_cast<unsigned>(file.read(entry + 2, 2)));
     if (field.width == 0) return ImageVerdict::Unknown;
     field.count = file.read(entry + 4, file.bigTiff ? 8 : 4);
     if (field.count > size / field.width) return ImageVerdict::Refused;
