@@ -59,9 +59,8 @@ This package holds the static libraries, the headers, the CMake package
   # What a program built on the static libraries links besides them (the X11 platform's
   # libraries, their headers and pkg-config files); cmake/OrlumenDebConfig.cmake puts the
   # program's own run-time dependencies before these.
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-      "libx11-dev, libxi-dev, libgl-dev, libopengl-dev, libglx-dev, libjpeg-dev, libpng-dev,
-       libgif-dev, libtiff-dev")
+  string(JOIN ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS libx11-dev libxi-dev libgl-dev
+         libopengl-dev libglx-dev libjpeg-dev libpng-dev libgif-dev libtiff-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SUGGESTS "cmake, pkg-config")
 
   # At packaging time: the summaries, orlumen-dev's run-time dependencies (from the executable

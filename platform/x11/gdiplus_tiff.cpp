@@ -242,20 +242,19 @@ GpStatus readDirect(TIFF* tiff, const Layout& layout, Bitmap& bitmap) {
   return Ok;
 }
 
-// libtiff's RGBA reader gives 32-bit pixels, red in the low byte, top row first here.
+// libtiff's RGBA reader writes 32-bit pixels, red in the low byte, straight into the bitmap's
+// rows, bottom row first as they are stored; red and blue then change places.
 GpStatus readRgba(TIFF* tiff, Bitmap& bitmap) {
-  char message[1024];
-  if (!TIFFRGBAImageOK(tiff, message)) return NotImplemented;
-  const std::size_t count = std::size_t{bitmap.width} * bitmap.height;
-  std::unique_ptr<std::uint32_t[]> raster(new std::uint32_t[count]);
-  if (!TIFFReadRGBAImageOriented(tiff, bitmap.width, bitmap.height, raster.get(),
-                                 ORIENTATION_TOPLEFT, 0))
+  std::uint32_t* raster = reinterpret_cast<std::uint32_t*>(bitmap.pixels.get());
+  if (!TIFFReadRGBAImageOriented(tiff, bitmap.width, bitmap.height, raster, ORIENTATION_BOTLEFT, 0))
     return GenericError;
   for (UINT y = 0; y < bitmap.height; ++y) {
-    BYTE* out = bitmap.pictureRow(y);
-    const std::uint32_t* in = raster.get() + std::size_t{y} * bitmap.width;
-    for (UINT x = 0; x < bitmap.width; ++x)
-      putPixel(out + 4 * x, TIFFGetR(in[x]), TIFFGetG(in[x]), TIFFGetB(in[x]), TIFFGetA(in[x]));
+    BYTE* row = bitmap.row(y);
+    const std::uint32_t* in = raster + std::size_t{y} * bitmap.width;
+    for (UINT x = 0; x < bitmap.width; ++x) {
+      const std::uint32_t pixel = in[x];
+      putPixel(row + 4 * x, TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel), TIFFGetA(pixel));
+    }
   }
   return Ok;
 }
@@ -285,6 +284,8 @@ GpStatus decodeTiff(const BYTE* data, std::size_t size, Bitmap& bitmap) {
   if (verdict == ImageVerdict::Unknown) return NotImplemented;
   Layout layout;
   const bool direct = directLayout(tiff.get(), layout);
+  char message[1024];
+  if (!direct && !TIFFRGBAImageOK(tiff.get(), message)) return NotImplemented;
   const GpStatus allocated = allocatePixels(bitmap, width, height);
   if (allocated != Ok) return allocated;
   return direct ? readDirect(tiff.get(), layout, bitmap) : readRgba(tiff.get(), bitmap);

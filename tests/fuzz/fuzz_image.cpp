@@ -29,7 +29,10 @@ std::basic_string<WCHAR> g_path;
 // single bit, however wide). The fuzzer's memory limit does not bound those valid inputs by
 // their length; those claiming more pixels than the densest other format can describe in the
 // longest input (a 1-bit PNG at deflate's best ratio, 1032 * 8 pixels a byte; see
-// scripts/fuzz.sh) are passed over. The texture loader bounds them all by the GL's size.
+// scripts/fuzz.sh) are passed over. A GIF screen or a fax picture is held to what the input's
+// own length could describe so: a few bytes reach any size there, and one near the memory
+// limit takes 20 s to decode and read under the sanitizers, which the fuzzer reports as slow.
+// The texture loader bounds them all by the GL's size.
 constexpr std::uint64_t kMaxInput = 16384;
 constexpr std::uint64_t kMostPixels = kMaxInput * 1032 * 8;
 
@@ -41,7 +44,7 @@ std::uint32_t le32(const std::uint8_t* p) {
 bool gifBeyondTheLimit(const std::uint8_t* data, std::size_t size) {
   if (size < 10 || std::memcmp(data, "GIF", 3) != 0) return false;
   const std::uint64_t width = data[6] | (data[7] << 8), height = data[8] | (data[9] << 8);
-  return width * height > kMostPixels;
+  return width * height > std::min<std::uint64_t>(kMostPixels, size * 1032 * 8);
 }
 
 struct Memory {
@@ -87,7 +90,8 @@ bool faxBeyondTheLimit(const std::uint8_t* data, std::size_t size) {
   TIFFClose(tiff);
   const bool fax = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
                    compression == COMPRESSION_CCITTFAX4;
-  return fax && std::uint64_t{width} * height > kMostPixels;
+  return fax &&
+         std::uint64_t{width} * height > std::min<std::uint64_t>(kMostPixels, size * 1032 * 8);
 }
 
 bool rleBeyondTheLimit(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@ For each picture NAME.gif / NAME.tif / NAME.ico it writes NAME.bgra: the width a
 top row first, blue, green, red, alpha; and NAME.wine.bgra where Wine's GDI+ gives other pixels
 than GDI+ (said where each is written). They are worked out here from the pixels that were
 encoded, never by a decoder. Everything is written by this script with the standard library but
-the CCITT (fax) TIFFs, whose codes ImageMagick's `convert` writes from a PBM.
+the CCITT (fax) TIFFs, whose codes ImageMagick's `convert` writes from a PBM, and the JPEG one.
 
 The LZW, PackBits and CCITT cases at the structure check's bounds are named at_*_bound and
 past_*_bound (the latter are refused: they have no .bgra).
@@ -556,6 +556,23 @@ def make_tiffs(out, work):
         subprocess.run(['convert', pbm, '-compress', method, 'TIFF:' + target], check=True)
         write_expected(out, name, W, H, bilevel_expected)
         write_flipped_for_wine(out, name, W, H, bilevel_expected)
+
+    # JPEG in TIFF, by ImageMagick from a smooth picture: the pixels within JPEG's rounding.
+    def smooth(x, y):
+        return (40 + x * 5, 200 - y * 8, 90 + x * 2 + y * 3)
+
+    ppm = os.path.join(work, 'smooth.ppm')
+    with open(ppm, 'wb') as f:
+        f.write(b'P6\n32 16\n255\n' + bytes(c for y in range(16) for x in range(32)
+                                               for c in smooth(x, y)))
+    # RGB samples, and YCbCr ones (which libtiff's RGBA reader turns into RGB).
+    for name, options in (('tiff_jpeg', []), ('tiff_jpeg_ycbcr', ['-colorspace', 'YCbCr'])):
+        subprocess.run(['convert', ppm] + options + ['-compress', 'JPEG', '-quality', '95',
+                                                     '-sampling-factor', '1x1',
+                                                     'TIFF:' + os.path.join(out, name + '.tif')],
+                       check=True)
+        write_expected(out, name, 32, 16,
+                       [[smooth(x, y) + (255,) for x in range(32)] for y in range(16)])
 
     # The bounds on a strip's data, each at its limit and a pixel past it.
     def grey_strip(name, width, height, compression, data, bits=8, photometric=1):
