@@ -88,6 +88,8 @@ enum class Bound { Holds, Short, Unknown };
 inline Bound tiffBlockMayHold(std::uint32_t compression, std::uint64_t bytes,
                               const unsigned char* lead, std::uint64_t rows, std::uint64_t rowBytes,
                               std::uint64_t width) {
+  // No file holds 2^64 bytes of rows.
+  if (rowBytes != 0 && rows > UINT64_MAX / rowBytes) return Bound::Short;
   const std::uint64_t needed = rows * rowBytes;
   switch (compression) {
     case kTiffNone:

@@ -132,7 +132,8 @@ inline ImageVerdict checkTiff(const unsigned char* bytes, std::size_t size,
   if (width == 0 || height == 0) return ImageVerdict::Unknown;
   const std::uint64_t bits = single(kBits, 1), samples = single(kSamples, 1);
   const std::uint32_t compression = static_cast<std::uint32_t>(single(kCompression, 1));
-  if (bits == 0 || bits > 64 || samples == 0) return ImageVerdict::Unknown;
+  // Both are SHORT fields: larger values are not TIFF.
+  if (bits == 0 || bits > 64 || samples == 0 || samples > 65535) return ImageVerdict::Unknown;
   const bool planar = single(kPlanar, 1) == 2;
   const std::uint64_t planes = planar ? samples : 1;
   const std::uint64_t pixelBits = bits * (planar ? 1 : samples);
@@ -142,20 +143,23 @@ inline ImageVerdict checkTiff(const unsigned char* bytes, std::size_t size,
   if (tiled) {
     blockWidth = single(kTileWidth, 0);
     blockRows = single(kTileLength, 0);
-    if (blockWidth == 0 || blockRows == 0) return ImageVerdict::Unknown;
-    across = (width + blockWidth - 1) / blockWidth;
-    down = (height + blockRows - 1) / blockRows;
+    if (blockWidth == 0 || blockRows == 0 || blockWidth > UINT32_MAX || blockRows > UINT32_MAX)
+      return ImageVerdict::Unknown;
+    across = (width - 1) / blockWidth + 1;
+    down = (height - 1) / blockRows + 1;
   } else {
     blockWidth = width;
     blockRows = std::min(std::max<std::uint64_t>(single(kRowsPerStrip, height), 1), height);
     across = 1;
-    down = (height + blockRows - 1) / blockRows;
+    down = (height - 1) / blockRows + 1;
   }
   const Field& offsets = fields[tiled ? kTileOffsets : kStripOffsets];
   const Field& counts = fields[tiled ? kTileByteCounts : kStripByteCounts];
+  // Every strip or tile must be there, with its length: the picture needs each of them. (Counted
+  // by division, as a claim of 2^32 tiles a side would overflow the product.)
+  const std::uint64_t listed = std::min(offsets.count, counts.count);
+  if (across > listed / down || planes > listed / (across * down)) return ImageVerdict::Refused;
   const std::uint64_t blocks = across * down * planes;
-  // Every strip or tile must be there, with its length: the picture needs each of them.
-  if (offsets.count < blocks || counts.count < blocks) return ImageVerdict::Refused;
   const std::uint64_t rowBytes = (blockWidth * pixelBits + 7) / 8;
   for (std::uint64_t b = 0; b < blocks; ++b) {
     const std::uint64_t offset = offsets.value(file, b), length = counts.value(file, b);
