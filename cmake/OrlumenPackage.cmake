@@ -51,15 +51,16 @@ Space pauses, Escape quits.")
       "OpenGL 3.x application framework - development files
 Orlumen's framework owns a window, an OpenGL 3.x context, the frame loop and
 the keyboard and mouse state; a program derives its scene from
-GL3Application. On Linux it runs over X11, GLX, libjpeg-turbo and libpng.
+GL3Application. On Linux it runs over X11, GLX, libjpeg-turbo, libpng, giflib
+and libtiff.
 .
 This package holds the static libraries, the headers, the CMake package
 (find_package(Orlumen)), the pkg-config file and the example programs.")
   # What a program built on the static libraries links besides them (the X11 platform's
   # libraries, their headers and pkg-config files); cmake/OrlumenDebConfig.cmake puts the
   # program's own run-time dependencies before these.
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-      "libx11-dev, libxi-dev, libxfixes-dev, libgl-dev, libopengl-dev, libglx-dev, libjpeg-dev, libpng-dev")
+  string(JOIN ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS libx11-dev libxi-dev libxfixes-dev
+         libgl-dev libopengl-dev libglx-dev libjpeg-dev libpng-dev libgif-dev libtiff-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SUGGESTS "cmake, pkg-config")
 
   # At packaging time: the summaries, orlumen-dev's run-time dependencies (from the executable

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "resources/ImageFileCheckFormats.h"
+#include "resources/ImageFileCheckTiff.h"
+
 namespace {
 
 // The best ratio deflate can reach: a 258-byte match in two bits. The Linux platform's decoder
@@ -361,6 +364,21 @@ Verdict checkBmp(const Bytes& file, std::uint32_t maxDimension) {
   return stride * height > file.size - dataOffset ? Verdict::Refused : Verdict::Sound;
 }
 
+// GIF, TIFF and ICO, each in a file of its own (ImageFileCheckFormats.h).
+Verdict otherFormat(const Bytes& file, std::uint32_t maxDimension) {
+  const unsigned char* b = file.data;
+  ImageVerdict verdict = ImageVerdict::Unknown;
+  if (file.holds(0, 6) && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+    verdict = checkGif(b, file.size, maxDimension);
+  else if (file.holds(0, 4) && ((b[0] == 'I' && b[1] == 'I' && b[2] <= 43 && b[3] == 0) ||
+                                (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] <= 43)))
+    verdict = checkTiff(b, file.size, maxDimension);
+  else if (file.holds(0, 4) && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0)
+    verdict = checkIco(b, file.size, maxDimension);
+  if (verdict == ImageVerdict::Refused) return Verdict::Refused;
+  return verdict == ImageVerdict::Sound ? Verdict::Sound : Verdict::Unknown;
+}
+
 bool isPng(const Bytes& file) {
   return file.holds(0, 8) && std::memcmp(file.data, kPngSignature, 8) == 0;
 }
@@ -377,6 +395,8 @@ bool imageMayHoldItsPicture(const unsigned char* bytes, std::size_t size,
     verdict = checkPng(file, maxDimension);
   } else if (file.holds(0, 2) && bytes[0] == 'B' && bytes[1] == 'M') {
     verdict = checkBmp(file, maxDimension);
+  } else {
+    verdict = otherFormat(file, maxDimension);
   }
   return verdict != Verdict::Refused;
 }

@@ -34,7 +34,8 @@ target="$build/bin/fuzz_image"
 work="$build/fuzz"
 mkdir -p "$work/corpus" "$work/artifacts" "$work/logs"
 tests="$ORLUMEN_ROOT/tests"
-cp -n "$tests"/fuzz/corpus/* "$tests"/fuzz/regressions/* "$tests"/resources/data/hostile/*.{jpg,png} \
+cp -n "$tests"/fuzz/corpus/* "$tests"/fuzz/regressions/* \
+  "$tests"/resources/data/hostile/*.{jpg,png,gif,tif,ico} \
   "$work/corpus/" 2>/dev/null || true
 
 orlumen_log "fuzzing the image decoder for ${seconds}s with $jobs process(es) (corpus: $work/corpus)"
@@ -42,8 +43,9 @@ orlumen_log "fuzzing the image decoder for ${seconds}s with $jobs process(es) (c
 # directory decides where, so it is the build's.
 cd "$work/logs" || exit 1
 # The largest picture per input byte is a 1-bit PNG at deflate's best ratio: 1032 * 8 pixels a
-# byte, 4 bytes each once decoded (JPEG's least data gives at most 512 pixels a byte; an RLE
-# bitmap's deltas describe any size, and the target passes over those claiming more).
+# byte, 4 bytes each once decoded (JPEG's least data gives at most 512 pixels a byte, GIF's LZW
+# at most about 2730, a TIFF's LZW about 2560; an RLE bitmap's deltas, a GIF's screen and CCITT
+# rows describe any size, and the target passes over those claiming more).
 # The decoders' peak is the bitmap (PNG, BMP) or 2.5 times it (progressive JPEG, whose pictures
 # are smaller); AddressSanitizer adds an eighth for the shadow of what is touched, and the
 # fuzzer's own runtime about 256 MB.

@@ -1,5 +1,6 @@
 // GDI+ bitmaps for systems without GDI+: the flat API's bitmap objects, and the reading of a
-// file whose bytes the decoders (gdiplus_jpeg.cpp, gdiplus_png.cpp, gdiplus_bmp.cpp) turn into
+// file whose bytes the decoders (gdiplus_jpeg.cpp, gdiplus_png.cpp, gdiplus_bmp.cpp,
+// gdiplus_gif.cpp, gdiplus_tiff.cpp, gdiplus_ico.cpp) turn into
 // 32-bit BGRA rows (PixelFormat32bppARGB), the only layout the bitmaps here ever hold.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -164,6 +165,15 @@ GpStatus decodeBitmapFromMemory(const unsigned char* data, std::size_t size, GpB
       status = decodePng(data, size, *decoded);
     else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
       status = decodeBmp(data, size, *decoded);
+    else if (size >= 6 &&
+             (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+      status = decodeGif(data, size, *decoded);
+    else if (size >= 4 &&
+             (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0 ||
+              std::memcmp(data, "II+\0", 4) == 0 || std::memcmp(data, "MM\0+", 4) == 0))
+      status = decodeTiff(data, size, *decoded);
+    else if (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0)
+      status = decodeIco(data, size, *decoded);
     if (status != Ok) return status;
     state().bitmaps.insert(decoded.get());
     *bitmap = decoded.release();

@@ -12,9 +12,10 @@
 
 namespace x11::gdiplus {
 
-// Decodes a whole JPEG, PNG or BMP file held in memory (the content decides, never a name) into
-// a new bitmap that the flat API then accepts. On failure *bitmap is null. Needs a running
-// GdiplusStartup, as every decoding call of GDI+ does. The bytes are only read during the call.
+// Decodes a whole JPEG, PNG, BMP, GIF, TIFF or ICO file held in memory (the content decides, never
+// a name) into a new bitmap that the flat API then accepts. On failure *bitmap is null. Needs a
+// running GdiplusStartup, as every decoding call of GDI+ does. The bytes are only read during the
+// call.
 GpStatus decodeBitmapFromMemory(const unsigned char* data, std::size_t size, GpBitmap** bitmap);
 
 struct FreePixels {
@@ -45,5 +46,8 @@ GpStatus allocatePixels(Bitmap& bitmap, std::uint64_t width, std::uint64_t heigh
 GpStatus decodeJpeg(const BYTE* data, std::size_t size, Bitmap& bitmap);
 GpStatus decodePng(const BYTE* data, std::size_t size, Bitmap& bitmap);
 GpStatus decodeBmp(const BYTE* data, std::size_t size, Bitmap& bitmap);
+GpStatus decodeGif(const BYTE* data, std::size_t size, Bitmap& bitmap);
+GpStatus decodeTiff(const BYTE* data, std::size_t size, Bitmap& bitmap);
+GpStatus decodeIco(const BYTE* data, std::size_t size, Bitmap& bitmap);
 
 }  // namespace x11::gdiplus

@@ -304,6 +304,14 @@ class FailureCases(E2ECase):
         self.assert_texture_refused(lambda content: shutil.copyfile(
             path, os.path.join(content, *TEXTURE)))
 
+    def test_texture_gif_tiff_ico_claiming_more_than_their_data(self):
+        # 43 to 158 bytes claiming 16384 x 16384 (a later GIF frame 65535 x 65535): refused by
+        # the check before any decoder, Wine's included, allocates for the claim.
+        for name in ("huge_claim.gif", "huge_later_frame.gif", "huge_claim.tif",
+                     "huge_claim.ico"):
+            with self.subTest(name):
+                self.assert_texture_refused(texture_from(name))
+
     def test_texture_is_a_fifo(self):
         self.assert_texture_refused(texture_fifo)
 
@@ -461,6 +469,14 @@ class TextureShownCases(E2ECase):
                     holder.close()
         self.addCleanup(release)
         self.run_drawn(hold)
+
+    def test_texture_gif_tiff_ico(self):
+        # A red picture in each (an LZW TIFF, an icon's PNG entry), under the JPEG's name: the
+        # content decides the format, on both builds.
+        for name in ("flat_red.gif", "flat_red.tif", "flat_red.ico"):
+            with self.subTest(name):
+                centre, _ = self.run_drawn(texture_from(name))
+                self.assert_red_cube(centre)
 
     def test_texture_as_wide_as_the_gl_takes(self):
         # The widest picture the GL takes (16384 with Mesa's llvmpipe, which draws every case

@@ -132,8 +132,9 @@ TEST_F(TextureLimitTest, DecodesAPictureAtTheGLLimitAndNeverOnePast) {
 TEST_F(TextureLimitTest, RefusesADecodedPicturePastTheLimit) {
   script::current().maxTextureSize = 4;
   std::filesystem::create_directories("TestFiles");
-  const std::string path = "TestFiles/limit_unknown.gif";
-  std::ofstream(path, std::ios::binary) << "GIF89a";
+  // A placeable metafile's key: neither the check nor the platform's decoder reads WMF.
+  const std::string path = "TestFiles/limit_unknown.wmf";
+  std::ofstream(path, std::ios::binary) << "\xD7\xCD\xC6\x9A";
   script::current().bitmaps[path] = script::patternBitmap(5, 1);
   CurrentContext context;
   ExposedApplication app;
