@@ -285,8 +285,8 @@ class GL3Application {
   /// @when Any time; after loadShaderProgram() returned 0, to say what failed.
   /// @since 0.1.0
   std::string getLinkLog() const;
-  /// @brief Decodes an image file (JPEG, PNG or BMP) into a mipmapped, repeating, trilinear 2D
-  /// texture, anisotropic as #m_requestedAnisotropy asks.
+  /// @brief Decodes an image file (JPEG, PNG, BMP, GIF, TIFF or ICO) into a mipmapped,
+  /// repeating, trilinear 2D texture, anisotropic as #m_requestedAnisotropy asks.
   ///
   /// Afterwards `GL_TEXTURE_2D` of the active texture unit is bound to 0. Each call makes a new
   /// texture, also for a file loaded before.

@@ -9,7 +9,8 @@
 // largest texture), so that no decoder should be handed them: a JPEG or PNG whose segments run
 // past the end; a JPEG, PNG or BMP that claims more pixels than its data can encode at the
 // format's best ratio; a run-length BMP whose data runs out before its last row or its end of
-// bitmap; an arithmetic-coded JPEG; a progressive JPEG whose scans the standard does not allow.
+// bitmap; an arithmetic-coded JPEG; a progressive JPEG whose scans the standard does not allow;
+// a GIF, TIFF or ICO that fails its own format's bounds (ImageFileCheckFormats.h).
 // Every byte is looked at at most a few times, so the time follows the length. What it does not
 // recognise is left to the decoder (true).
 bool imageMayHoldItsPicture(const unsigned char* bytes, std::size_t size,
