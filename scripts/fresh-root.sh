@@ -1,0 +1,354 @@
+#!/usr/bin/env bash
+# Runs the README's two commands on a new machine: makes a minimal Debian 12 root (mmdebstrap's
+# minbase with only a compiler, CMake, git, GoogleTest, Mesa, Python and the CA certificates),
+# from this machine's own apt sources, clones the checkout's HEAD into it, and runs there, as
+# root, `scripts/run.sh` and then `CI=true bash .ci/run`, with /proc, /sys, /dev, /dev/pts and
+# /dev/shm mounted for the virtual display, Wine and FUSE. A set-up step, tool or package that
+# the scripts take from this machine without saying so shows up there as a failure. Afterwards,
+# also when interrupted, everything is unmounted and the root removed.
+#
+#   scripts/fresh-root.sh [--dir DIR] [--keep] [--reuse] [--with-changes] [--cpus N]
+#                         [--skip-run] [-- TEST_ARGS...]
+#
+#   --dir DIR        where the root (DIR/root) and the logs go (default /var/tmp/orlumen-fresh-root)
+#   --keep           keep the root afterwards (unmounted), for a look inside or --reuse
+#   --reuse          use the root a --keep run left (its packages stay installed, so this is no
+#                    longer a new machine: for trying the script or a phase quickly); the
+#                    checkout is cloned afresh
+#   --with-changes   also apply the checkout's uncommitted changes to tracked files to the clone
+#   --cpus N         run the commands on N of this machine's processors (taskset), so that
+#                    `nproc` and the test command's jobs follow (default: all it may use)
+#   --skip-run       do not run scripts/run.sh first
+#   -- TEST_ARGS...  run `CI=true bash scripts/test.sh TEST_ARGS...` in place of `.ci/run`, e.g.
+#                    `-- --preset linux` for a quicker trial
+#
+# Prints what the root holds before and after the commands (packages, size), and the test
+# command's summary at the end. Exits with the test command's exit code, or 1 when that passed
+# but scripts/run.sh failed. Needs root (mmdebstrap, chroot, mount) and installs mmdebstrap
+# (packages.txt's freshroot group). Logs stay in DIR: mmdebstrap.log, run.log, test.log, and the
+# run command's screenshot.png.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+dir=/var/tmp/orlumen-fresh-root
+keep=0
+reuse=0
+with_changes=0
+cpus=""
+skip_run=0
+test_args=()
+custom_test=0
+while (($# > 0)); do
+  case "$1" in
+    --dir) dir="${2:?--dir needs a directory}"; shift 2 ;;
+    --dir=*) dir="${1#--dir=}"; shift ;;
+    --keep) keep=1; shift ;;
+    --reuse) reuse=1; keep=1; shift ;;
+    --with-changes) with_changes=1; shift ;;
+    --cpus) cpus="${2:?--cpus needs a number}"; shift 2 ;;
+    --cpus=*) cpus="${1#--cpus=}"; shift ;;
+    --skip-run) skip_run=1; shift ;;
+    --) shift; test_args=("$@"); custom_test=1; break ;;
+    -h | --help) sed -n '2,29p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) orlumen_die "unknown option: $1 (see --help)" ;;
+  esac
+done
+((EUID == 0)) || orlumen_die "run it as root: mmdebstrap, chroot and mount need it"
+[[ -z "$cpus" || "$cpus" =~ ^[1-9][0-9]*$ ]] || orlumen_die "--cpus needs a positive number"
+[[ "$dir" == /* ]] || dir="$PWD/$dir"
+dir="${dir%/}"
+[[ -n "$dir" && "$dir" != / ]] || orlumen_die "--dir must not be /"
+root="$dir/root"
+# The clone sits where a user would have it: in root's home, which is also where the Wine prefix
+# goes (~/.cache/orlumen/wine).
+src=/root/orlumen
+start=$(orlumen_now)
+
+# --- The directory: ours alone, and nothing left over -----------------------------------------
+# A marker says the directory was made here, so that nothing else is ever removed; a lock keeps
+# two runs out of one directory.
+marker="$dir/.orlumen-fresh-root"
+if [[ -e "$dir" && ! -e "$marker" ]] && [[ -n "$(ls -A "$dir" 2>/dev/null)" ]]; then
+  orlumen_die "$dir exists and was not made by scripts/fresh-root.sh: choose another --dir"
+fi
+mkdir -p "$dir" || exit 1
+touch "$marker"
+exec 9>"$dir/lock"
+flock -n 9 || orlumen_die "another scripts/fresh-root.sh run is using $dir (lock: $dir/lock)"
+
+# Mount points at or under the root, deepest first.
+mounts_under_root() {
+  findmnt -rn -o TARGET | awk -v r="$root" '$0 == r || index($0, r "/") == 1' |
+    awk '{ print gsub("/", "/"), $0 }' | sort -rn | cut -d' ' -f2-
+}
+
+# Processes whose root directory is the root: whatever the commands left running there (Xvfb,
+# wineserver, a test) would keep its mounts busy.
+kill_root_processes() {
+  local signal="$1" p found=0
+  for p in /proc/[0-9]*; do
+    [[ "$(readlink "$p/root" 2>/dev/null)" == "$root" ]] || continue
+    kill "-$signal" "${p#/proc/}" 2>/dev/null && found=1
+  done
+  ((found))
+}
+
+unmount_root() {
+  local m tries
+  if kill_root_processes TERM; then
+    for ((tries = 0; tries < 50; tries++)); do
+      kill_root_processes 0 || break
+      sleep 0.1
+    done
+    kill_root_processes KILL && sleep 0.5
+  fi
+  while read -r m; do
+    [[ -n "$m" ]] || continue
+    umount "$m" 2>/dev/null || { orlumen_log "$m is busy: unmounting it lazily"; umount -l "$m"; }
+  done < <(mounts_under_root)
+}
+
+remove_root() {
+  [[ -e "$root" ]] || return 0
+  unmount_root
+  # Never remove through a mount: a bound /dev or /proc would lose the machine's own files.
+  if [[ -n "$(mounts_under_root)" ]]; then
+    orlumen_log "still mounted under $root, so it is left in place:"
+    mounts_under_root >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$root"
+}
+
+if [[ -e "$root" ]]; then
+  if ((reuse)) && [[ -x "$root/usr/bin/apt-get" && -e "$dir/root.complete" ]]; then
+    orlumen_log "reusing the root in $root (kept by an earlier run; not a new machine any more)"
+    unmount_root
+  else
+    ((reuse)) && orlumen_log "no complete root to reuse in $root: making a new one"
+    orlumen_log "removing the root an earlier run left in $root"
+    remove_root || orlumen_die "could not clear $root; unmount what is listed above and remove it"
+    reuse=0
+  fi
+else
+  reuse=0
+fi
+
+cleanup() {
+  local rc=$?
+  trap - EXIT INT TERM
+  if [[ -e "$root" ]]; then
+    if ((keep)); then
+      unmount_root
+      [[ -z "$(mounts_under_root)" ]] || orlumen_log "still mounted under $root: $(mounts_under_root | tr '\n' ' ')"
+      orlumen_log "kept the root in $root (unmounted)"
+    else
+      remove_root && orlumen_log "removed the root $root" ||
+        orlumen_log "could not remove $root; unmount what is listed above and remove it"
+    fi
+  fi
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'orlumen_log "interrupted"; exit 130' INT
+trap 'orlumen_log "terminated"; exit 143' TERM
+
+# --- The root -------------------------------------------------------------------------------
+# This machine's apt sources, only those of the Debian archive: another repository's key is not
+# in the new root (nor would a new machine have that repository).
+debian_sources() {
+  python3 - "$@" <<'EOF'
+import glob, os, re, sys
+from urllib.parse import urlparse
+
+def debian(uri):
+    host = urlparse(uri).hostname or ""
+    return host == "debian.org" or host.endswith(".debian.org")
+
+def keyring_ok(signed_by):
+    # The Debian archive's keyring is in the root (apt needs debian-archive-keyring); another
+    # file named here is not.
+    return signed_by is None or "debian-archive-keyring" in signed_by
+
+entries = []  # (types, uris, suites, components, signed_by)
+for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    if not os.path.isfile(path):
+        continue
+    for line in open(path, encoding="utf-8", errors="replace"):
+        line = line.split("#", 1)[0].strip()
+        m = re.match(r"^(deb|deb-src)\s+(?:\[([^\]]*)\]\s+)?(\S+)\s+(\S+)\s*(.*)$", line)
+        if not m:
+            continue
+        options = dict(o.split("=", 1) for o in (m.group(2) or "").split() if "=" in o)
+        entries.append((m.group(1), m.group(3), m.group(4), m.group(5), options.get("signed-by")))
+for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    text = open(path, encoding="utf-8", errors="replace").read()
+    for stanza in re.split(r"\n\s*\n", text):
+        fields = {}
+        for line in stanza.splitlines():
+            if line.startswith("#") or ":" not in line or line[0].isspace():
+                continue
+            key, value = line.split(":", 1)
+            fields[key.strip().lower()] = value.strip()
+        if fields.get("enabled", "yes").lower() == "no" or "uris" not in fields:
+            continue
+        for uri in fields["uris"].split():
+            entries.append((fields.get("types", "deb"), uri, fields.get("suites", ""),
+                            fields.get("components", ""), fields.get("signed-by")))
+
+kept = 0
+for types, uri, suites, components, signed_by in entries:
+    # Binary packages only: the root builds nothing from Debian's sources.
+    types = " ".join(t for t in types.split() if t == "deb")
+    if not types or not debian(uri) or not keyring_ok(signed_by) or not suites:
+        print(f"fresh-root: leaving out the apt source {uri} {suites}", file=sys.stderr)
+        continue
+    print(f"Types: {types}\nURIs: {uri}\nSuites: {suites}")
+    if components:
+        print(f"Components: {components}")
+    if signed_by:
+        print(f"Signed-By: {signed_by}")
+    print()
+    kept += 1
+sys.exit(0 if kept else 1)
+EOF
+}
+
+snapshot() { # what the root holds: packages and size
+  local packages size
+  packages="$(chroot "$root" dpkg-query -W -f='${db:Status-Status}\n' 2>/dev/null | grep -cx installed)"
+  size="$(du -sxh "$root" 2>/dev/null | cut -f1)"
+  printf '%s packages installed, %s on disk' "$packages" "$size"
+  local part s
+  for part in "$src/build" /root/.cache /var/cache/apt; do
+    [[ -d "$root$part" ]] || continue
+    s="$(du -sxh "$root$part" 2>/dev/null | cut -f1)"
+    printf ', %s %s' "$part" "$s"
+  done
+  echo
+}
+
+if ((!reuse)); then
+  bash "$ORLUMEN_ROOT/scripts/setup.sh" --for freshroot || exit 1
+  sources="$dir/sources.sources"
+  debian_sources >"$sources" || orlumen_die "no Debian archive among this machine's apt sources"
+  t=$(orlumen_now)
+  orlumen_log "making a minimal Debian 12 root in $root (log: $dir/mmdebstrap.log)"
+  rm -f "$dir/root.complete"
+  if ! mmdebstrap --variant=minbase \
+    --include=build-essential,cmake,git,googletest,libgtest-dev,libgl1-mesa-dri,python3,ca-certificates \
+    bookworm "$root" "$sources" >"$dir/mmdebstrap.log" 2>&1; then
+    tail -n 30 "$dir/mmdebstrap.log" >&2
+    orlumen_die "mmdebstrap failed (log: $dir/mmdebstrap.log)"
+  fi
+  touch "$dir/root.complete"
+  orlumen_log "root made in $(orlumen_elapsed "$t") s"
+fi
+# apt in the root resolves the archive's name as this machine does.
+cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+
+# --- The checkout: a clean clone of HEAD ----------------------------------------------------
+head="$(git -C "$ORLUMEN_ROOT" rev-parse HEAD)" || orlumen_die "$ORLUMEN_ROOT is not a git checkout"
+rm -rf --one-file-system "$root$src"
+git clone -q "$ORLUMEN_ROOT" "$root$src" &&
+  git -C "$root$src" fetch -q "$ORLUMEN_ROOT" HEAD &&
+  git -C "$root$src" -c advice.detachedHead=false checkout -q --detach FETCH_HEAD ||
+  orlumen_die "could not clone $ORLUMEN_ROOT into the root"
+if ((with_changes)); then
+  git -C "$ORLUMEN_ROOT" diff --binary HEAD >"$dir/changes.patch"
+  if [[ -s "$dir/changes.patch" ]]; then
+    git -C "$root$src" apply --whitespace=nowarn "$dir/changes.patch" ||
+      orlumen_die "the uncommitted changes do not apply to HEAD's clone"
+    orlumen_log "applied the uncommitted changes ($(git -C "$root$src" diff --shortstat HEAD))"
+  fi
+elif [[ -n "$(git -C "$ORLUMEN_ROOT" status --porcelain --untracked-files=no)" ]]; then
+  orlumen_log "the checkout has uncommitted changes; the root gets HEAD only (--with-changes adds them)"
+fi
+orlumen_log "cloned $(git -C "$root$src" log -1 --format='%h %s') into $src"
+
+# --- Mounts ----------------------------------------------------------------------------------
+mount -t proc proc "$root/proc" &&
+  mount --bind /sys "$root/sys" &&
+  mount --bind /dev "$root/dev" &&
+  mount --bind /dev/pts "$root/dev/pts" &&
+  mount --bind /dev/shm "$root/dev/shm" ||
+  orlumen_die "could not mount /proc, /sys and /dev in the root"
+
+# --- The README's commands ----------------------------------------------------------------------
+# A new login's environment, not this shell's: no DISPLAY (so the run command is headless), no
+# Wine prefix or build settings of this machine's.
+pin=()
+if [[ -n "$cpus" ]]; then
+  mapfile -t allowed < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
+  ((cpus <= ${#allowed[@]})) || orlumen_die "--cpus $cpus: only ${#allowed[@]} processors here"
+  pin=(taskset -c "$(IFS=,; echo "${allowed[*]:0:cpus}")")
+fi
+in_root() { # LOG COMMAND: runs COMMAND (a bash line) in the clone, as root in the root
+  local log="$1"
+  shift
+  (
+    set -o pipefail
+    "${pin[@]}" chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+      TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      /bin/bash -c "cd $src && $*" </dev/null 2>&1 | tee "$log"
+  ) &
+  # Waiting on a background job lets INT and TERM through to the traps at once.
+  wait $!
+}
+cores="$("${pin[@]}" chroot "$root" nproc)"
+
+echo
+echo "fresh root: before the commands: $(snapshot)"
+echo "fresh root: commit $(git -C "$root$src" rev-parse --short HEAD), $cores processors"
+echo
+
+run_rc=0 run_secs=0
+if ((!skip_run)); then
+  t=$(orlumen_now)
+  orlumen_log "in the root: scripts/run.sh (log: $dir/run.log)"
+  in_root "$dir/run.log" scripts/run.sh
+  run_rc=$?
+  run_secs="$(orlumen_elapsed "$t")"
+  [[ -f "$root$src/build/screenshot.png" ]] && cp "$root$src/build/screenshot.png" "$dir/screenshot.png"
+  if ((run_rc == 0)); then
+    orlumen_log "scripts/run.sh: ok ($run_secs s; screenshot: $dir/screenshot.png)"
+  else
+    orlumen_log "scripts/run.sh FAILED with exit code $run_rc ($run_secs s; log: $dir/run.log)"
+  fi
+fi
+
+if ((custom_test)); then
+  test_line="CI=true bash scripts/test.sh ${test_args[*]}"
+  test_command="CI=true bash scripts/test.sh $(printf '%q ' "${test_args[@]}")"
+else
+  test_line="CI=true bash .ci/run"
+  test_command="$test_line"
+fi
+t=$(orlumen_now)
+orlumen_log "in the root: $test_line (log: $dir/test.log)"
+in_root "$dir/test.log" "$test_command"
+test_rc=$?
+test_secs="$(orlumen_elapsed "$t")"
+
+echo
+echo "fresh root: after the commands: $(snapshot)"
+echo
+echo "fresh root: the test command's summary ($test_line):"
+# The summary is the test command's last table: from its header to the end.
+awk '/^phase +status +seconds$/ { buf = "" } { buf = buf $0 "\n" } END { printf "%s", buf }' \
+  "$dir/test.log" | sed -n '/^phase /,$p'
+echo
+((skip_run)) || printf 'fresh root: scripts/run.sh %s in %s s\n' \
+  "$( ((run_rc == 0)) && echo ok || echo "FAILED (exit code $run_rc)")" "$run_secs"
+printf 'fresh root: %s %s in %s s on %s processors; all of it %s s\n' "$test_line" \
+  "$( ((test_rc == 0)) && echo ok || echo "FAILED (exit code $test_rc)")" "$test_secs" "$cores" \
+  "$(orlumen_elapsed "$start")"
+# The commands' output names what was missing ("command not found", a package to install).
+if ((test_rc != 0 || run_rc != 0)); then
+  grep -hE 'command not found|is missing' \
+    "$dir/run.log" "$dir/test.log" 2>/dev/null | sort -u | head -n 20 |
+    sed 's/^/fresh root: missing? /'
+fi
+((test_rc != 0)) && exit "$test_rc"
+((run_rc != 0)) && exit 1
+exit 0
