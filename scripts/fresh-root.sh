@@ -73,8 +73,13 @@ if [[ -e "$dir" && ! -e "$marker" ]] && [[ -n "$(ls -A "$dir" 2>/dev/null)" ]]; 
 fi
 mkdir -p "$dir" || exit 1
 touch "$marker"
+# Nothing started from here inherits the lock (the trailing 9>&- below), so a holder is a run.
 exec 9>"$dir/lock"
-flock -n 9 || orlumen_die "another scripts/fresh-root.sh run is using $dir (lock: $dir/lock)"
+if ! flock -n 9; then
+  holders="$(find /proc -mindepth 3 -maxdepth 3 -path '/proc/[0-9]*/fd/*' -lname "$dir/lock" 2>/dev/null |
+    cut -d/ -f3 | grep -vx "$$" | sort -u | tr '\n' ' ')"
+  orlumen_die "another scripts/fresh-root.sh run is using $dir (lock: $dir/lock, held by process ${holders:-?})"
+fi
 
 # Mount points at or under the root, deepest first.
 mounts_under_root() {
@@ -84,24 +89,33 @@ mounts_under_root() {
 
 # Processes whose root directory is the root: whatever the commands left running there (Xvfb,
 # wineserver, a test) would keep its mounts busy.
+# (One find over /proc: a shell loop over every process of a busy machine takes seconds a pass.)
+root_processes() {
+  find /proc -mindepth 2 -maxdepth 2 -name root -lname "$root" 2>/dev/null |
+    sed -n 's|^/proc/\([0-9]*\)/root$|\1|p'
+}
+
 kill_root_processes() {
-  local signal="$1" p found=0
-  for p in /proc/[0-9]*; do
-    [[ "$(readlink "$p/root" 2>/dev/null)" == "$root" ]] || continue
-    kill "-$signal" "${p#/proc/}" 2>/dev/null && found=1
+  local pids tries
+  for ((tries = 0; tries < 100; tries++)); do
+    mapfile -t pids < <(root_processes)
+    ((${#pids[@]} > 0)) || return 0
+    # TERM first, so that a server may tidy up; KILL what is still there two seconds later (and
+    # whatever a dying process started meanwhile).
+    if ((tries < 20)); then
+      ((tries > 0)) || orlumen_log "stopping ${#pids[@]} processes left in the root"
+      kill -TERM "${pids[@]}" 2>/dev/null
+    else
+      kill -KILL "${pids[@]}" 2>/dev/null
+    fi
+    sleep 0.1
   done
-  ((found))
+  orlumen_log "processes still in the root: $(root_processes | tr '\n' ' ')"
 }
 
 unmount_root() {
-  local m tries
-  if kill_root_processes TERM; then
-    for ((tries = 0; tries < 50; tries++)); do
-      kill_root_processes 0 || break
-      sleep 0.1
-    done
-    kill_root_processes KILL && sleep 0.5
-  fi
+  local m
+  kill_root_processes
   while read -r m; do
     [[ -n "$m" ]] || continue
     umount "$m" 2>/dev/null || { orlumen_log "$m is busy: unmounting it lazily"; umount -l "$m"; }
@@ -110,6 +124,7 @@ unmount_root() {
 
 remove_root() {
   [[ -e "$root" ]] || return 0
+  rm -f "$dir/root.complete"
   unmount_root
   # Never remove through a mount: a bound /dev or /proc would lose the machine's own files.
   if [[ -n "$(mounts_under_root)" ]]; then
@@ -134,9 +149,14 @@ else
   reuse=0
 fi
 
+mmdebstrap_pid=""
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM
+  if [[ -n "$mmdebstrap_pid" ]]; then
+    kill -TERM "$mmdebstrap_pid" 2>/dev/null
+    wait "$mmdebstrap_pid" 2>/dev/null
+  fi
   if [[ -e "$root" ]]; then
     if ((keep)); then
       unmount_root
@@ -154,66 +174,6 @@ trap 'orlumen_log "interrupted"; exit 130' INT
 trap 'orlumen_log "terminated"; exit 143' TERM
 
 # --- The root -------------------------------------------------------------------------------
-# This machine's apt sources, only those of the Debian archive: another repository's key is not
-# in the new root (nor would a new machine have that repository).
-debian_sources() {
-  python3 - "$@" <<'EOF'
-import glob, os, re, sys
-from urllib.parse import urlparse
-
-def debian(uri):
-    host = urlparse(uri).hostname or ""
-    return host == "debian.org" or host.endswith(".debian.org")
-
-def keyring_ok(signed_by):
-    # The Debian archive's keyring is in the root (apt needs debian-archive-keyring); another
-    # file named here is not.
-    return signed_by is None or "debian-archive-keyring" in signed_by
-
-entries = []  # (types, uris, suites, components, signed_by)
-for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
-    if not os.path.isfile(path):
-        continue
-    for line in open(path, encoding="utf-8", errors="replace"):
-        line = line.split("#", 1)[0].strip()
-        m = re.match(r"^(deb|deb-src)\s+(?:\[([^\]]*)\]\s+)?(\S+)\s+(\S+)\s*(.*)$", line)
-        if not m:
-            continue
-        options = dict(o.split("=", 1) for o in (m.group(2) or "").split() if "=" in o)
-        entries.append((m.group(1), m.group(3), m.group(4), m.group(5), options.get("signed-by")))
-for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
-    text = open(path, encoding="utf-8", errors="replace").read()
-    for stanza in re.split(r"\n\s*\n", text):
-        fields = {}
-        for line in stanza.splitlines():
-            if line.startswith("#") or ":" not in line or line[0].isspace():
-                continue
-            key, value = line.split(":", 1)
-            fields[key.strip().lower()] = value.strip()
-        if fields.get("enabled", "yes").lower() == "no" or "uris" not in fields:
-            continue
-        for uri in fields["uris"].split():
-            entries.append((fields.get("types", "deb"), uri, fields.get("suites", ""),
-                            fields.get("components", ""), fields.get("signed-by")))
-
-kept = 0
-for types, uri, suites, components, signed_by in entries:
-    # Binary packages only: the root builds nothing from Debian's sources.
-    types = " ".join(t for t in types.split() if t == "deb")
-    if not types or not debian(uri) or not keyring_ok(signed_by) or not suites:
-        print(f"fresh-root: leaving out the apt source {uri} {suites}", file=sys.stderr)
-        continue
-    print(f"Types: {types}\nURIs: {uri}\nSuites: {suites}")
-    if components:
-        print(f"Components: {components}")
-    if signed_by:
-        print(f"Signed-By: {signed_by}")
-    print()
-    kept += 1
-sys.exit(0 if kept else 1)
-EOF
-}
-
 snapshot() { # what the root holds: packages and size
   local packages size
   packages="$(chroot "$root" dpkg-query -W -f='${db:Status-Status}\n' 2>/dev/null | grep -cx installed)"
@@ -229,15 +189,25 @@ snapshot() { # what the root holds: packages and size
 }
 
 if ((!reuse)); then
-  bash "$ORLUMEN_ROOT/scripts/setup.sh" --for freshroot || exit 1
+  bash "$ORLUMEN_ROOT/scripts/setup.sh" --for freshroot 9>&- || exit 1
   sources="$dir/sources.sources"
-  debian_sources >"$sources" || orlumen_die "no Debian archive among this machine's apt sources"
+  # This machine's apt sources, only the Debian archive's: another repository's key is not in the
+  # new root (nor would a new machine have that repository).
+  /usr/bin/python3 "$ORLUMEN_ROOT/scripts/debian_sources.py" >"$sources" ||
+    orlumen_die "no Debian archive among this machine's apt sources (/etc/apt)"
   t=$(orlumen_now)
   orlumen_log "making a minimal Debian 12 root in $root (log: $dir/mmdebstrap.log)"
   rm -f "$dir/root.complete"
-  if ! mmdebstrap --variant=minbase \
+  # In the background, so that a TERM reaches the trap at once; the trap stops mmdebstrap, which
+  # unmounts what it mounted in the root, before the root is removed.
+  mmdebstrap --variant=minbase \
     --include=build-essential,cmake,git,googletest,libgtest-dev,libgl1-mesa-dri,python3,ca-certificates \
-    bookworm "$root" "$sources" >"$dir/mmdebstrap.log" 2>&1; then
+    bookworm "$root" "$sources" >"$dir/mmdebstrap.log" 2>&1 9>&- &
+  mmdebstrap_pid=$!
+  wait "$mmdebstrap_pid"
+  rc=$?
+  mmdebstrap_pid=""
+  if ((rc != 0)); then
     tail -n 30 "$dir/mmdebstrap.log" >&2
     orlumen_die "mmdebstrap failed (log: $dir/mmdebstrap.log)"
   fi
@@ -291,7 +261,7 @@ in_root() { # LOG COMMAND: runs COMMAND (a bash line) in the clone, as root in t
     "${pin[@]}" chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
       TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       /bin/bash -c "cd $src && $*" </dev/null 2>&1 | tee "$log"
-  ) &
+  ) 9>&- &
   # Waiting on a background job lets INT and TERM through to the traps at once.
   wait $!
 }
