@@ -81,6 +81,16 @@ if ! flock -n 9; then
   orlumen_die "another scripts/fresh-root.sh run is using $dir (lock: $dir/lock, held by process ${holders:-?})"
 fi
 
+# What is tested is the checkout as it is now, before the root is made: its HEAD, and with
+# --with-changes its uncommitted changes.
+head="$(git -C "$ORLUMEN_ROOT" rev-parse HEAD)" || orlumen_die "$ORLUMEN_ROOT is not a git checkout"
+rm -f "$dir/changes.patch"
+if ((with_changes)); then
+  git -C "$ORLUMEN_ROOT" diff --binary HEAD >"$dir/changes.patch" || exit 1
+elif [[ -n "$(git -C "$ORLUMEN_ROOT" status --porcelain --untracked-files=no)" ]]; then
+  orlumen_log "the checkout has uncommitted changes; the root gets HEAD only (--with-changes adds them)"
+fi
+
 # Mount points at or under the root, deepest first.
 mounts_under_root() {
   findmnt -rn -o TARGET | awk -v r="$root" '$0 == r || index($0, r "/") == 1' |
@@ -218,21 +228,16 @@ fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # --- The checkout: a clean clone of HEAD ----------------------------------------------------
-head="$(git -C "$ORLUMEN_ROOT" rev-parse HEAD)" || orlumen_die "$ORLUMEN_ROOT is not a git checkout"
 rm -rf --one-file-system "$root$src"
 git clone -q "$ORLUMEN_ROOT" "$root$src" &&
-  git -C "$root$src" fetch -q "$ORLUMEN_ROOT" HEAD &&
-  git -C "$root$src" -c advice.detachedHead=false checkout -q --detach FETCH_HEAD ||
+  { git -C "$root$src" cat-file -e "$head^{commit}" 2>/dev/null ||
+    git -C "$root$src" fetch -q "$ORLUMEN_ROOT" "$head"; } &&
+  git -C "$root$src" -c advice.detachedHead=false checkout -q --detach "$head" ||
   orlumen_die "could not clone $ORLUMEN_ROOT into the root"
-if ((with_changes)); then
-  git -C "$ORLUMEN_ROOT" diff --binary HEAD >"$dir/changes.patch"
-  if [[ -s "$dir/changes.patch" ]]; then
-    git -C "$root$src" apply --whitespace=nowarn "$dir/changes.patch" ||
-      orlumen_die "the uncommitted changes do not apply to HEAD's clone"
-    orlumen_log "applied the uncommitted changes ($(git -C "$root$src" diff --shortstat HEAD))"
-  fi
-elif [[ -n "$(git -C "$ORLUMEN_ROOT" status --porcelain --untracked-files=no)" ]]; then
-  orlumen_log "the checkout has uncommitted changes; the root gets HEAD only (--with-changes adds them)"
+if [[ -s "$dir/changes.patch" ]]; then
+  git -C "$root$src" apply --whitespace=nowarn "$dir/changes.patch" ||
+    orlumen_die "the uncommitted changes do not apply to HEAD's clone"
+  orlumen_log "applied the uncommitted changes ($(git -C "$root$src" diff --shortstat HEAD))"
 fi
 orlumen_log "cloned $(git -C "$root$src" log -1 --format='%h %s') into $src"
 
