@@ -505,6 +505,8 @@ class Bench:
         self.figures.append(figure)
 
     def callgrind(self):
+        if not shutil.which("valgrind"):
+            raise RuntimeError("valgrind is missing (Debian package valgrind)")
         n = self.args.callgrind_frames
         totals, functions, areas = {}, {}, {}
         for frames in (n, 2 * n):

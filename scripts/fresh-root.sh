@@ -198,6 +198,7 @@ snapshot() { # what the root holds: packages and size
   echo
 }
 
+root_secs=0
 if ((!reuse)); then
   bash "$ORLUMEN_ROOT/scripts/setup.sh" --for freshroot 9>&- || exit 1
   sources="$dir/sources.sources"
@@ -222,7 +223,8 @@ if ((!reuse)); then
     orlumen_die "mmdebstrap failed (log: $dir/mmdebstrap.log)"
   fi
   touch "$dir/root.complete"
-  orlumen_log "root made in $(orlumen_elapsed "$t") s"
+  root_secs="$(orlumen_elapsed "$t")"
+  orlumen_log "root made in $root_secs s"
 fi
 # apt in the root resolves the archive's name as this machine does.
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
@@ -274,7 +276,7 @@ cores="$("${pin[@]}" chroot "$root" nproc)"
 
 echo
 echo "fresh root: before the commands: $(snapshot)"
-echo "fresh root: commit $(git -C "$root$src" rev-parse --short HEAD), $cores processors"
+echo "fresh root: commit $(git -C "$root$src" rev-parse --short HEAD), $cores processors, started $(date -u '+%F %T UTC')"
 echo
 
 run_rc=0 run_secs=0
@@ -309,20 +311,20 @@ echo
 echo "fresh root: after the commands: $(snapshot)"
 echo
 echo "fresh root: the test command's summary ($test_line):"
-# The summary is the test command's last table: from its header to the end.
-awk '/^phase +status +seconds$/ { buf = "" } { buf = buf $0 "\n" } END { printf "%s", buf }' \
-  "$dir/test.log" | sed -n '/^phase /,$p'
+# The summary is the test command's last table: from its header to its Total line.
+awk '/^phase +status +seconds$/ { buf = ""; on = 1 } on { buf = buf $0 "\n" } /^Total: / { on = 0 }
+     END { printf "%s", buf }' "$dir/test.log"
 echo
+((reuse)) || printf 'fresh root: the root made in %s s\n' "$root_secs"
 ((skip_run)) || printf 'fresh root: scripts/run.sh %s in %s s\n' \
   "$( ((run_rc == 0)) && echo ok || echo "FAILED (exit code $run_rc)")" "$run_secs"
-printf 'fresh root: %s %s in %s s on %s processors; all of it %s s\n' "$test_line" \
-  "$( ((test_rc == 0)) && echo ok || echo "FAILED (exit code $test_rc)")" "$test_secs" "$cores" \
-  "$(orlumen_elapsed "$start")"
-# The commands' output names what was missing ("command not found", a package to install).
+printf 'fresh root: %s %s in %s s on %s processors\n' "$test_line" \
+  "$( ((test_rc == 0)) && echo ok || echo "FAILED (exit code $test_rc)")" "$test_secs" "$cores"
+printf 'fresh root: all of it %s s, ended %s\n' "$(orlumen_elapsed "$start")" "$(date -u '+%F %T UTC')"
+# What the commands found missing: a tool named with its package, or the shell's own words.
 if ((test_rc != 0 || run_rc != 0)); then
-  grep -hE 'command not found|is missing' \
-    "$dir/run.log" "$dir/test.log" 2>/dev/null | sort -u | head -n 20 |
-    sed 's/^/fresh root: missing? /'
+  grep -hoE '[^|]*(command not found|is missing: .*)$' "$dir/run.log" "$dir/test.log" 2>/dev/null |
+    sed 's/^ *//' | sort -u | head -n 20 | sed 's/^/fresh root: missing: /'
 fi
 ((test_rc != 0)) && exit "$test_rc"
 ((run_rc != 0)) && exit 1
