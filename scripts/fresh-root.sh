@@ -58,6 +58,8 @@ done
 [[ "$dir" == /* ]] || dir="$PWD/$dir"
 dir="${dir%/}"
 [[ -n "$dir" && "$dir" != / ]] || orlumen_die "--dir must not be /"
+# findmnt lists mount points with blanks escaped, which the clean-up compares with the root's path.
+[[ "$dir" != *[[:space:]\\]* ]] || orlumen_die "--dir must not hold blanks or backslashes: $dir"
 root="$dir/root"
 # The clone sits where a user would have it: in root's home, which is also where the Wine prefix
 # goes (~/.cache/orlumen/wine).
@@ -84,7 +86,7 @@ fi
 # What is tested is the checkout as it is now, before the root is made: its HEAD, and with
 # --with-changes its uncommitted changes.
 head="$(git -C "$ORLUMEN_ROOT" rev-parse HEAD)" || orlumen_die "$ORLUMEN_ROOT is not a git checkout"
-rm -f "$dir/changes.patch"
+rm -f "$dir/changes.patch" "$dir/run.log" "$dir/test.log" "$dir/screenshot.png"
 if ((with_changes)); then
   git -C "$ORLUMEN_ROOT" diff --binary HEAD >"$dir/changes.patch" || exit 1
 elif [[ -n "$(git -C "$ORLUMEN_ROOT" status --porcelain --untracked-files=no)" ]]; then
@@ -244,11 +246,11 @@ fi
 orlumen_log "cloned $(git -C "$root$src" log -1 --format='%h %s') into $src"
 
 # --- Mounts ----------------------------------------------------------------------------------
-mount -t proc proc "$root/proc" &&
-  mount --bind /sys "$root/sys" &&
-  mount --bind /dev "$root/dev" &&
-  mount --bind /dev/pts "$root/dev/pts" &&
-  mount --bind /dev/shm "$root/dev/shm" ||
+# Each private: where / is shared (systemd's default), a mount on the root's /dev/pts would
+# otherwise also appear on the machine's own /dev/pts.
+bind() { mount --bind "$1" "$root$1" && mount --make-private "$root$1"; }
+mount -t proc proc "$root/proc" && mount --make-private "$root/proc" &&
+  bind /sys && bind /dev && bind /dev/pts && bind /dev/shm ||
   orlumen_die "could not mount /proc, /sys and /dev in the root"
 
 # --- The README's commands ----------------------------------------------------------------------
@@ -312,8 +314,9 @@ echo "fresh root: after the commands: $(snapshot)"
 echo
 echo "fresh root: the test command's summary ($test_line):"
 # The summary is the test command's last table: from its header to its Total line.
-awk '/^phase +status +seconds$/ { buf = ""; on = 1 } on { buf = buf $0 "\n" } /^Total: / { on = 0 }
-     END { printf "%s", buf }' "$dir/test.log"
+summary="$(awk '/^phase +status +seconds$/ { buf = ""; on = 1 } on { buf = buf $0 "\n" }
+                /^Total: / { on = 0 } END { printf "%s", buf }' "$dir/test.log")"
+echo "${summary:-(none: the test command ended before its summary; see $dir/test.log)}"
 echo
 ((reuse)) || printf 'fresh root: the root made in %s s\n' "$root_secs"
 ((skip_run)) || printf 'fresh root: scripts/run.sh %s in %s s\n' \
