@@ -324,6 +324,12 @@ echo
 printf 'fresh root: %s %s in %s s on %s processors\n' "$test_line" \
   "$( ((test_rc == 0)) && echo ok || echo "FAILED (exit code $test_rc)")" "$test_secs" "$cores"
 printf 'fresh root: all of it %s s, ended %s\n' "$(orlumen_elapsed "$start")" "$(date -u '+%F %T UTC')"
+# The processor time of everything this script waited for (mmdebstrap, both commands and what
+# they ran): how many of the processors the run kept busy on average.
+times | awk -v wall="$(orlumen_elapsed "$start")" 'NR == 2 {
+  split($1, u, /[ms]/); split($2, s, /[ms]/); cpu = u[1] * 60 + u[2] + s[1] * 60 + s[2]
+  printf "fresh root: processor time %.0f s (user + system), %.1f processors busy on average\n",
+    cpu, cpu / wall }'
 # What the commands found missing: a tool named with its package, or the shell's own words.
 if ((test_rc != 0 || run_rc != 0)); then
   grep -hoE '[^|]*(command not found|is missing: .*)$' "$dir/run.log" "$dir/test.log" 2>/dev/null |
