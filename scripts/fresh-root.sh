@@ -65,6 +65,7 @@ root="$dir/root"
 # goes (~/.cache/orlumen/wine).
 src=/root/orlumen
 start=$(orlumen_now)
+started_at="$(date -u '+%F %T UTC')"
 
 # --- The directory: ours alone, and nothing left over -----------------------------------------
 # A marker says the directory was made here, so that nothing else is ever removed; a lock keeps
@@ -86,7 +87,7 @@ fi
 # What is tested is the checkout as it is now, before the root is made: its HEAD, and with
 # --with-changes its uncommitted changes.
 head="$(git -C "$ORLUMEN_ROOT" rev-parse HEAD)" || orlumen_die "$ORLUMEN_ROOT is not a git checkout"
-rm -f "$dir/changes.patch" "$dir/run.log" "$dir/test.log" "$dir/screenshot.png"
+rm -f "$dir/changes.patch" "$dir/run.log" "$dir/test.log" "$dir/screenshot.png" "$dir/times"
 if ((with_changes)); then
   git -C "$ORLUMEN_ROOT" diff --binary HEAD >"$dir/changes.patch" || exit 1
 elif [[ -n "$(git -C "$ORLUMEN_ROOT" status --porcelain --untracked-files=no)" ]]; then
@@ -278,7 +279,7 @@ cores="$("${pin[@]}" chroot "$root" nproc)"
 
 echo
 echo "fresh root: before the commands: $(snapshot)"
-echo "fresh root: commit $(git -C "$root$src" rev-parse --short HEAD), $cores processors, started $(date -u '+%F %T UTC')"
+echo "fresh root: commit $(git -C "$root$src" rev-parse --short HEAD), $cores processors, started $started_at"
 echo
 
 run_rc=0 run_secs=0
@@ -325,11 +326,13 @@ printf 'fresh root: %s %s in %s s on %s processors\n' "$test_line" \
   "$( ((test_rc == 0)) && echo ok || echo "FAILED (exit code $test_rc)")" "$test_secs" "$cores"
 printf 'fresh root: all of it %s s, ended %s\n' "$(orlumen_elapsed "$start")" "$(date -u '+%F %T UTC')"
 # The processor time of everything this script waited for (mmdebstrap, both commands and what
-# they ran): how many of the processors the run kept busy on average.
-times | awk -v wall="$(orlumen_elapsed "$start")" 'NR == 2 {
+# they ran): how many of the processors the run kept busy on average. Into a file: a pipe would run
+# `times` in a subshell, whose children have used nothing yet.
+times >"$dir/times"
+awk -v wall="$(orlumen_elapsed "$start")" 'NR == 2 {
   split($1, u, /[ms]/); split($2, s, /[ms]/); cpu = u[1] * 60 + u[2] + s[1] * 60 + s[2]
   printf "fresh root: processor time %.0f s (user + system), %.1f processors busy on average\n",
-    cpu, cpu / wall }'
+    cpu, cpu / wall }' "$dir/times"
 # What the commands found missing: a tool named with its package, or the shell's own words.
 if ((test_rc != 0 || run_rc != 0)); then
   grep -hoE '[^|]*(command not found|is missing: .*)$' "$dir/run.log" "$dir/test.log" 2>/dev/null |
