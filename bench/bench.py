@@ -583,6 +583,8 @@ class Bench:
             self.figures.append(figure)
 
     def callgrind(self):
+        if not shutil.which("valgrind"):
+            raise RuntimeError("valgrind is missing (Debian package valgrind)")
         n = self.args.callgrind_frames
         totals, functions, areas = {}, {}, {}
         for frames in (n, 2 * n):
@@ -804,7 +806,7 @@ def machine():
 def plot(frame_times, png):
     """A CDF of per-frame times, drawn by gnuplot (pngcairo)."""
     if not shutil.which("gnuplot"):
-        log("gnuplot is missing: no %s" % png)
+        log("gnuplot is missing (Debian package gnuplot-nox): no %s" % png)
         return False
     labels = {"orlumen": "Orlumen (native)", "peer": "GLFW peer"}
     colours = {"orlumen": "#d9480f", "peer": "#1c7ed6"}

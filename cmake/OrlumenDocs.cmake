@@ -12,7 +12,7 @@ if(NOT ORLUMEN_BUILD_DOCS)
 endif()
 find_package(Doxygen QUIET)
 if(NOT DOXYGEN_FOUND)
-  message(STATUS "Doxygen not found: no API reference")
+  message(STATUS "Doxygen not found (Debian package doxygen): no API reference")
   return()
 endif()
 

@@ -20,7 +20,7 @@ orlumen_casefold_available() {
   fi
   # libfuse mounts by itself as root; anyone else goes through the setuid fusermount.
   if ((EUID != 0)) && ! command -v fusermount >/dev/null && ! command -v fusermount3 >/dev/null; then
-    echo "not root and no fusermount" >&2
+    echo "not root and no fusermount (Debian package fuse)" >&2
     return 1
   fi
   return 0

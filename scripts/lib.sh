@@ -2,6 +2,8 @@
 #
 #   orlumen_log / orlumen_die            messages on standard error
 #   orlumen_on_exit <command>            run <command> when the script exits (last in, first out)
+#   orlumen_need <tool> <package>        true when <tool> is on PATH, else names its Debian package
+#   orlumen_with <package> <tool> ARGS   runs <tool> ARGS, or names <package> when <tool> is missing
 #   orlumen_xvfb_start                   a private Xvfb on a display it picks; exports DISPLAY
 #   orlumen_wine_env                     exports WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES (no
 #                                        crash debugger), finds the loader
@@ -24,6 +26,23 @@ orlumen_die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 # Seconds since the epoch with a fraction, for phase timings.
 orlumen_now() { date +%s.%N; }
 orlumen_elapsed() { awk -v a="$1" -v b="$(orlumen_now)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# --- Tools ---------------------------------------------------------------------------------------
+# A tool that is missing is named with the Debian package that brings it (and that
+# scripts/packages.txt lists), rather than left to the shell's "command not found".
+orlumen_need() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  printf 'error: %s is missing: it comes with the Debian package %s (scripts/setup.sh installs it)\n' \
+    "$1" "$2" >&2
+  return 127
+}
+
+orlumen_with() {
+  local package="$1"
+  shift
+  orlumen_need "$1" "$package" || return 127
+  "$@"
+}
 
 # --- Clean-up on exit ----------------------------------------------------------------------------
 # One EXIT trap runs every registered command, newest first, so a display outlives the programs
@@ -58,7 +77,7 @@ export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$(orlumen_build_dir mesa-
 # Starts Xvfb on a display number it picks itself (-displayfd: the server takes a free number,
 # holding its lock file, and writes it once it accepts connections) and exports DISPLAY.
 orlumen_xvfb_start() {
-  command -v Xvfb >/dev/null || orlumen_die "Xvfb is missing (run scripts/setup.sh)"
+  orlumen_need Xvfb xvfb || exit 1
   local pid log number tries n=""
   log="$(mktemp /tmp/orlumen-xvfb.XXXXXX)"
   number="$(mktemp /tmp/orlumen-xvfb-display.XXXXXX)"
@@ -120,7 +139,7 @@ orlumen_wine_env() {
     if [[ -n "$c" && -x "$c" ]]; then ORLUMEN_WINESERVER="$c"; break; fi
   done
   [[ -n "$ORLUMEN_WINE" && -n "$ORLUMEN_WINESERVER" ]] ||
-    orlumen_die "Wine is missing (run scripts/setup.sh)"
+    orlumen_die "Wine is missing: it comes with the Debian package wine64 (scripts/setup.sh --for windows installs it)"
 }
 
 # Makes a Wine prefix in WINEPREFIX (wineboot, five to fifteen seconds) on the display in DISPLAY,

@@ -106,6 +106,8 @@ if ((!headless)); then
 fi
 
 # --- Headless: a private display, a few seconds, a screenshot, Escape ----------------------------
+orlumen_need xdotool xdotool || exit 1
+orlumen_need import imagemagick || exit 1
 orlumen_xvfb_start
 [[ "$kind" == windows ]] && orlumen_wine_up
 orlumen_log "running ${command[*]} on DISPLAY=$DISPLAY"

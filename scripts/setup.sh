@@ -8,7 +8,8 @@
 #
 #   scripts/setup.sh [--for GROUP]... [--no-wine-prefix]
 #
-#   --for GROUP       native, windows, test or bench; may be repeated (default: every group)
+#   --for GROUP       native, windows, test, bench or freshroot; may be repeated (default: every
+#                     group)
 #   --no-wine-prefix  do not create the Wine prefix
 #
 # Runs apt-get as root, through sudo otherwise. The prefix is ORLUMEN_WINEPREFIX
@@ -24,7 +25,7 @@ while (($# > 0)); do
     --for) groups+=("${2:?--for needs a group}"); shift 2 ;;
     --for=*) groups+=("${1#--for=}"); shift ;;
     --no-wine-prefix) make_prefix=0; shift ;;
-    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) orlumen_die "unknown option: $1 (see --help)" ;;
   esac
 done
@@ -74,7 +75,7 @@ orlumen_log "packages (${groups[*]}): ${#wanted[@]} wanted, ${#missing[@]} insta
 
 if ((wants_windows)); then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
-    orlumen_die "x86_64-w64-mingw32-g++-posix is missing after the install"
+    orlumen_die "x86_64-w64-mingw32-g++-posix is missing after installing g++-mingw-w64-x86-64"
 fi
 
 # --- Dear ImGui's sources for the Windows builds of examples/imgui ----------------------------------

@@ -53,6 +53,10 @@ orlumen_pe_check() {
   local p="$1" t dir exe n=0 bad=0
   t=$(orlumen_now)
   dir="$(orlumen_build_dir "$p")"
+  if ! orlumen_need file file; then
+    record "$p: PE32+ x86-64 check" "FAILED (no file)" "$(orlumen_elapsed "$t")"
+    return
+  fi
   for exe in "$dir"/bin/*.exe; do
     [[ -e "$exe" ]] || continue
     n=$((n + 1))

@@ -69,7 +69,7 @@ def fuse_unavailable():
     if subprocess.run(["/usr/bin/python3", "-c", "import fusepy"]).returncode != 0:
         return "no fusepy for /usr/bin/python3"
     if os.geteuid() != 0 and not shutil.which("fusermount"):
-        return "not root and no fusermount"
+        return "not root and no fusermount (Debian package fuse)"
     return None
 
 

@@ -64,7 +64,7 @@ def _wineserver(program):
     beside = os.path.join(os.path.dirname(os.path.realpath(program.wine)), "wineserver")
     found = beside if os.access(beside, os.X_OK) else shutil.which("wineserver")
     if not found:
-        raise E2EError("no wineserver beside %s or on PATH" % program.wine)
+        raise E2EError("no wineserver beside %s or on PATH (Debian package wine64)" % program.wine)
     return found
 
 

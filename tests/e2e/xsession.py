@@ -333,7 +333,7 @@ class OpenBox:
 
     def start(self, timeout=15):
         if shutil.which("openbox") is None:
-            raise E2EError("openbox is not installed")
+            raise E2EError("openbox is not installed (Debian package openbox)")
         self._config_home = tempfile.mkdtemp(prefix="orlumen-e2e-openbox-")
         env = dict(self.display.env, XDG_CONFIG_HOME=self._config_home,
                    XDG_CACHE_HOME=self._config_home)

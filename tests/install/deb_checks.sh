@@ -45,7 +45,7 @@ deb_make() {
 }
 
 # lintian with its default profile; informational tags are shown but do not fail.
-deb_lint() { lintian --info --display-info --fail-on error,warning "$@"; }
+deb_lint() { orlumen_with lintian lintian --info --display-info --fail-on error,warning "$@"; }
 
 # deb_contents DEB PATH...: the package holds every PATH (./usr/...) and nothing of the other
 # package's kind.

@@ -78,7 +78,7 @@ desktop_exec_catches_broken_entries() {
   return $bad
 }
 
-check linux.desktop-entry-validates desktop-file-validate "$desktop_entry"
+check linux.desktop-entry-validates orlumen_with desktop-file-utils desktop-file-validate "$desktop_entry"
 check linux.desktop-check-catches-broken-entries desktop_exec_catches_broken_entries
 check linux.desktop-entry-exec-starts-the-program desktop_entry_starts
 
