@@ -25,21 +25,26 @@ struct Texture2D;
 /// the compatibility profile (no fixed-function pipeline, no client-side arrays).
 /// @since 0.1.0
 struct GLContextInfo {
-  int majorVersion = 0;  ///< `GL_MAJOR_VERSION`, e.g. 4
-  int minorVersion = 0;  ///< `GL_MINOR_VERSION`, e.g. 5
-  /// `GL_CONTEXT_PROFILE_MASK`: `GL_CONTEXT_CORE_PROFILE_BIT` (1) for a core context,
+  int majorVersion = 0;  ///< @brief `GL_MAJOR_VERSION`, e.g. 4 @since 0.1.0
+  int minorVersion = 0;  ///< @brief `GL_MINOR_VERSION`, e.g. 5 @since 0.1.0
+  /// @brief `GL_CONTEXT_PROFILE_MASK`: `GL_CONTEXT_CORE_PROFILE_BIT` (1) for a core context,
   /// `GL_CONTEXT_COMPATIBILITY_PROFILE_BIT` (2) for a compatibility one, 0 for a 3.0 or 3.1
   /// context, which has no profiles.
+  /// @since 0.1.0
   int profileMask = 0;
-  /// `GL_CONTEXT_FLAGS`: `GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT` (1) set for the framework's
-  /// forward-compatible contexts; `GL_CONTEXT_FLAG_DEBUG_BIT` (2) is never asked for.
+  /// @brief `GL_CONTEXT_FLAGS`: `GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT` (1) set for the
+  /// framework's forward-compatible contexts; `GL_CONTEXT_FLAG_DEBUG_BIT` (2) is never asked for.
+  /// @since 0.1.0
   int flags = 0;
-  int depthBits = 0;    ///< bits of the window's depth buffer (0: none)
-  int stencilBits = 0;  ///< bits of the window's stencil buffer (0: none)
-  int samples = 0;      ///< `GL_SAMPLES`: samples per pixel of the window (0: not multisampled)
-  /// The swap interval in effect, read back from the driver (`wglGetSwapIntervalEXT`): 1 when
-  /// each buffer swap waits for a vertical blank, 0 when none does; -1 where the driver has no
-  /// `WGL_EXT_swap_control` and cannot tell.
+  int depthBits = 0;    ///< @brief bits of the window's depth buffer (0: none) @since 0.1.0
+  int stencilBits = 0;  ///< @brief bits of the window's stencil buffer (0: none) @since 0.1.0
+  /// @brief `GL_SAMPLES`: samples per pixel of the window (0: not multisampled)
+  /// @since 0.1.0
+  int samples = 0;
+  /// @brief The swap interval in effect, read back from the driver (`wglGetSwapIntervalEXT`): 1
+  /// when each buffer swap waits for a vertical blank, 0 when none does; -1 where the driver has
+  /// no `WGL_EXT_swap_control` and cannot tell.
+  /// @since 0.1.0
   int swapInterval = -1;
 
   /// @brief True for a core-profile context.

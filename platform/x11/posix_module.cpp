@@ -117,6 +117,7 @@ const Export kExports[] = {
     {"kernel32", "SetLastError", entry(&SetLastError)},
     {"kernel32", "Sleep", entry(&Sleep)},
     {"kernel32", "CreateFileA", entry(&CreateFileA)},
+    {"kernel32", "GetFileAttributesA", entry(&GetFileAttributesA)},
     {"kernel32", "GetFileType", entry(&GetFileType)},
     {"kernel32", "GetFileSizeEx", entry(&GetFileSizeEx)},
     {"kernel32", "ReadFile", entry(&ReadFile)},
