@@ -218,6 +218,9 @@ class Bench:
         self.programs = {
             "orlumen": ([os.path.join(self.bin, "orlumen")], self.bin, "Orlumen"),
             "peer": ([os.path.join(self.bin, "orlumen_peer")], self.bin, "Orlumen GLFW peer"),
+            "floor": ([os.path.join(self.bin, "orlumen_floor")], self.bin, "Orlumen GLX floor"),
+            "floor-one": ([os.path.join(self.bin, "orlumen_floor"), "--steps", "one"], self.bin,
+                          "Orlumen GLX floor"),
         }
         if self.wine_bin:
             wine = args.wine or "/usr/lib/wine/wine64"
@@ -410,7 +413,9 @@ class Bench:
     # --- Time to first frame ---------------------------------------------------------------------
 
     def first_frame_rounds(self):
-        kinds = ["orlumen", "peer"]
+        # The floor takes its turns with them: the same scene on bare GLX, once with the
+        # framework's start-up steps and once with GLFW's one context.
+        kinds = ["orlumen", "peer", "floor", "floor-one"]
         ttff = {kind: [] for kind in kinds}
         any_swap = {kind: [] for kind in kinds}
         steps = {kind: [] for kind in kinds}
@@ -436,7 +441,25 @@ class Bench:
                 statistics.median(ratio_pairs(any_swap["orlumen"], any_swap["peer"]))))
         figure.verdict = figure.median() <= 0.9
         self.figures.append(figure)
-        self.step_table = step_table(ttff, steps, {"orlumen": "Orlumen", "peer": "GLFW peer"})
+        floors = [
+            ("floor", "peer", "Time to first frame, bare GLX with the program's steps",
+             "the scene on bare Xlib and GLX (bench/floor/) making the framework's GLX calls in "
+             "their order, against the peer, started in turn with the two above"),
+            ("floor-one", "peer", "Time to first frame, bare GLX with one context",
+             "the same with GLFW's steps: the window shown first, one context"),
+            ("orlumen", "floor", "Time to first frame against bare GLX with the same steps",
+             "the program against the floor with its steps: what the framework and the X11 "
+             "platform add to the steps themselves"),
+        ]
+        for kind, base, name, how in floors:
+            floor = Figure(name, how, "reported")
+            floor.values = ratio_pairs(ttff[kind], ttff[base])
+            floor.context = "%s %.0f ms, %s %.0f ms (medians)" % (
+                kind, statistics.median(ttff[kind]), base, statistics.median(ttff[base]))
+            self.figures.append(floor)
+        self.step_table = step_table(ttff, steps, {
+            "orlumen": "Orlumen", "peer": "GLFW peer", "floor": "bare GLX, the program's steps",
+            "floor-one": "bare GLX, one context"})
         if self.wine_bin and self.args.wine_baseline_bin:
             self.wine_first_frames()
 

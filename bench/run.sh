@@ -53,7 +53,7 @@ t0=$(orlumen_now)
 orlumen_log "building the native program and the benchmarks in $linux_dir"
 {
   cmake --preset linux -B "$linux_dir" -DORLUMEN_BUILD_BENCH=ON &&
-    cmake --build "$linux_dir" -j "$(nproc)" --target orlumen orlumen_peer bench_swap_shim \
+    cmake --build "$linux_dir" -j "$(nproc)" --target orlumen orlumen_peer orlumen_floor bench_swap_shim \
       bench_focus_window bench_texture bench_frames bench_loaders_check
 } >"$linux_dir.log" 2>&1 || {
   tail -n 30 "$linux_dir.log" >&2

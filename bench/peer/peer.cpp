@@ -1,258 +1,20 @@
 // The benchmarks' peer: the same scene written the ordinary way on GLFW 3. The same shaders and
 // texture from Content/, the same 960 x 540 client area, 4-sample multisampling, a 3.2 core
 // forward-compatible context, the same matrices from orlumen_math, no swap interval and one draw
-// of 36 vertices per frame. Entry points are fetched once through glfwGetProcAddress and the
-// uniform locations once after the link, as a GLFW program usually does. Escape quits, Space
-// pauses.
+// of 36 vertices per frame (scene.cpp). Entry points are fetched once through glfwGetProcAddress
+// and the uniform locations once after the link, as a GLFW program usually does. Escape quits,
+// Space pauses.
 //
 // It is a yardstick for the benchmarks, not part of the program.
 #define GLFW_INCLUDE_NONE
 #include <GL/glcorearb.h>
 #include <GLFW/glfw3.h>
 
-#include <cmath>
-#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
-// clang-format off
-#include <jpeglib.h>  // after <cstdio>, which it needs and does not include
-// clang-format on
-
-#include "math/Angles.h"
-#include "math/Matrix3.h"
-#include "math/Matrix4.h"
-#include "math/Vector3.h"
+#include "scene.h"
 
 namespace {
-
-const char kVertexShaderPath[] = "Content/Shaders/phong_dir.vert";
-const char kFragmentShaderPath[] = "Content/Shaders/phong_dir.frag";
-const char kTexturePath[] = "Content/Textures/classic_floor_tile_diffuse.jpg";
-
-// The entry points above OpenGL 1.1, fetched once after the context is current.
-struct GL {
-  PFNGLVIEWPORTPROC Viewport;
-  PFNGLCLEARCOLORPROC ClearColor;
-  PFNGLCLEARPROC Clear;
-  PFNGLENABLEPROC Enable;
-  PFNGLDRAWARRAYSPROC DrawArrays;
-  PFNGLGENTEXTURESPROC GenTextures;
-  PFNGLBINDTEXTUREPROC BindTexture;
-  PFNGLTEXPARAMETERIPROC TexParameteri;
-  PFNGLTEXIMAGE2DPROC TexImage2D;
-  PFNGLGENERATEMIPMAPPROC GenerateMipmap;
-  PFNGLACTIVETEXTUREPROC ActiveTexture;
-  PFNGLCREATESHADERPROC CreateShader;
-  PFNGLSHADERSOURCEPROC ShaderSource;
-  PFNGLCOMPILESHADERPROC CompileShader;
-  PFNGLGETSHADERIVPROC GetShaderiv;
-  PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog;
-  PFNGLCREATEPROGRAMPROC CreateProgram;
-  PFNGLATTACHSHADERPROC AttachShader;
-  PFNGLLINKPROGRAMPROC LinkProgram;
-  PFNGLGETPROGRAMIVPROC GetProgramiv;
-  PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog;
-  PFNGLDELETESHADERPROC DeleteShader;
-  PFNGLUSEPROGRAMPROC UseProgram;
-  PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
-  PFNGLGETATTRIBLOCATIONPROC GetAttribLocation;
-  PFNGLUNIFORM1IPROC Uniform1i;
-  PFNGLUNIFORM1FPROC Uniform1f;
-  PFNGLUNIFORM3FPROC Uniform3f;
-  PFNGLUNIFORM4FPROC Uniform4f;
-  PFNGLUNIFORMMATRIX3FVPROC UniformMatrix3fv;
-  PFNGLUNIFORMMATRIX4FVPROC UniformMatrix4fv;
-  PFNGLGENVERTEXARRAYSPROC GenVertexArrays;
-  PFNGLBINDVERTEXARRAYPROC BindVertexArray;
-  PFNGLGENBUFFERSPROC GenBuffers;
-  PFNGLBINDBUFFERPROC BindBuffer;
-  PFNGLBUFFERDATAPROC BufferData;
-  PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
-  PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
-};
-GL gl;
-
-template <typename F>
-void load(F& pointer, const char* name) {
-  pointer = reinterpret_cast<F>(glfwGetProcAddress(name));
-  if (pointer == nullptr) {
-    std::fprintf(stderr, "peer: no %s\n", name);
-    std::exit(1);
-  }
-}
-
-void loadGL() {
-  load(gl.Viewport, "glViewport");
-  load(gl.ClearColor, "glClearColor");
-  load(gl.Clear, "glClear");
-  load(gl.Enable, "glEnable");
-  load(gl.DrawArrays, "glDrawArrays");
-  load(gl.GenTextures, "glGenTextures");
-  load(gl.BindTexture, "glBindTexture");
-  load(gl.TexParameteri, "glTexParameteri");
-  load(gl.TexImage2D, "glTexImage2D");
-  load(gl.GenerateMipmap, "glGenerateMipmap");
-  load(gl.ActiveTexture, "glActiveTexture");
-  load(gl.CreateShader, "glCreateShader");
-  load(gl.ShaderSource, "glShaderSource");
-  load(gl.CompileShader, "glCompileShader");
-  load(gl.GetShaderiv, "glGetShaderiv");
-  load(gl.GetShaderInfoLog, "glGetShaderInfoLog");
-  load(gl.CreateProgram, "glCreateProgram");
-  load(gl.AttachShader, "glAttachShader");
-  load(gl.LinkProgram, "glLinkProgram");
-  load(gl.GetProgramiv, "glGetProgramiv");
-  load(gl.GetProgramInfoLog, "glGetProgramInfoLog");
-  load(gl.DeleteShader, "glDeleteShader");
-  load(gl.UseProgram, "glUseProgram");
-  load(gl.GetUniformLocation, "glGetUniformLocation");
-  load(gl.GetAttribLocation, "glGetAttribLocation");
-  load(gl.Uniform1i, "glUniform1i");
-  load(gl.Uniform1f, "glUniform1f");
-  load(gl.Uniform3f, "glUniform3f");
-  load(gl.Uniform4f, "glUniform4f");
-  load(gl.UniformMatrix3fv, "glUniformMatrix3fv");
-  load(gl.UniformMatrix4fv, "glUniformMatrix4fv");
-  load(gl.GenVertexArrays, "glGenVertexArrays");
-  load(gl.BindVertexArray, "glBindVertexArray");
-  load(gl.GenBuffers, "glGenBuffers");
-  load(gl.BindBuffer, "glBindBuffer");
-  load(gl.BufferData, "glBufferData");
-  load(gl.VertexAttribPointer, "glVertexAttribPointer");
-  load(gl.EnableVertexAttribArray, "glEnableVertexAttribArray");
-}
-
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "peer: %s\n", message.c_str());
-  glfwTerminate();
-  std::exit(1);
-}
-
-std::string readFile(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) fail(std::string("cannot read ") + path);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-GLuint compile(GLenum stage, const char* path) {
-  const std::string source = readFile(path);
-  const GLchar* text = source.c_str();
-  const GLuint shader = gl.CreateShader(stage);
-  gl.ShaderSource(shader, 1, &text, nullptr);
-  gl.CompileShader(shader);
-  GLint ok = GL_FALSE;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[4096] = {};
-    gl.GetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    fail(std::string(path) + ": " + log);
-  }
-  return shader;
-}
-
-GLuint buildProgram() {
-  const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShaderPath);
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShaderPath);
-  const GLuint program = gl.CreateProgram();
-  gl.AttachShader(program, vertex);
-  gl.AttachShader(program, fragment);
-  gl.LinkProgram(program);
-  GLint ok = GL_FALSE;
-  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[4096] = {};
-    gl.GetProgramInfoLog(program, sizeof(log), nullptr, log);
-    fail(std::string("link: ") + log);
-  }
-  gl.DeleteShader(vertex);
-  gl.DeleteShader(fragment);
-  return program;
-}
-
-// Decoded straight into blue, green, red, alpha rows, bottom row first, as OpenGL wants them.
-GLuint loadTexture(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) fail(std::string("cannot read ") + path);
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_BGRA;
-  jpeg_start_decompress(&info);
-  const std::size_t width = info.output_width;
-  const std::size_t height = info.output_height;
-  std::vector<unsigned char> pixels(width * height * 4);
-  while (info.output_scanline < height) {
-    JSAMPROW row = pixels.data() + (height - 1 - info.output_scanline) * width * 4;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-
-  GLuint texture = 0;
-  gl.GenTextures(1, &texture);
-  gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
-                static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-  gl.GenerateMipmap(GL_TEXTURE_2D);
-  return texture;
-}
-
-struct Vertex {
-  float position[3];
-  float normal[3];
-  float texCoord[2];
-};
-
-// Six faces, corners counter-clockwise from the bottom-left as seen from outside.
-void buildCube(Vertex (&vertices)[36]) {
-  struct Face {
-    float normal[3];
-    float corners[4][3];
-  };
-  static const Face kFaces[6] = {
-      {{1, 0, 0}, {{.5f, -.5f, .5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {.5f, .5f, .5f}}},
-      {{-1, 0, 0}, {{-.5f, -.5f, -.5f}, {-.5f, -.5f, .5f}, {-.5f, .5f, .5f}, {-.5f, .5f, -.5f}}},
-      {{0, 1, 0}, {{-.5f, .5f, .5f}, {.5f, .5f, .5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f}}},
-      {{0, -1, 0}, {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, -.5f, .5f}, {-.5f, -.5f, .5f}}},
-      {{0, 0, 1}, {{-.5f, -.5f, .5f}, {.5f, -.5f, .5f}, {.5f, .5f, .5f}, {-.5f, .5f, .5f}}},
-      {{0, 0, -1}, {{.5f, -.5f, -.5f}, {-.5f, -.5f, -.5f}, {-.5f, .5f, -.5f}, {.5f, .5f, -.5f}}},
-  };
-  static const float kTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
-  for (int f = 0; f < 6; ++f) {
-    for (int i = 0; i < 6; ++i) {
-      Vertex& v = vertices[6 * f + i];
-      const int c = kCorners[i];
-      for (int k = 0; k < 3; ++k) {
-        v.position[k] = kFaces[f].corners[c][k];
-        v.normal[k] = kFaces[f].normal[k];
-      }
-      v.texCoord[0] = kTexCoords[c][0];
-      v.texCoord[1] = kTexCoords[c][1];
-    }
-  }
-}
-
-void attribute(GLuint program, const char* name, GLint components, std::size_t offset) {
-  const GLint location = gl.GetAttribLocation(program, name);
-  if (location < 0) return;
-  gl.VertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE,
-                         sizeof(Vertex), reinterpret_cast<const void*>(offset));
-  gl.EnableVertexAttribArray(static_cast<GLuint>(location));
-}
 
 struct State {
   int width = 960;
@@ -278,7 +40,10 @@ void onKey(GLFWwindow* window, int key, int, int action, int) {
 }  // namespace
 
 int main() {
-  if (!glfwInit()) fail("glfwInit failed");
+  if (!glfwInit()) {
+    std::fprintf(stderr, "peer: glfwInit failed\n");
+    return 1;
+  }
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -286,7 +51,11 @@ int main() {
   glfwWindowHint(GLFW_SAMPLES, 4);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
   GLFWwindow* window = glfwCreateWindow(960, 540, "Orlumen GLFW peer", nullptr, nullptr);
-  if (window == nullptr) fail("glfwCreateWindow failed");
+  if (window == nullptr) {
+    std::fprintf(stderr, "peer: glfwCreateWindow failed\n");
+    glfwTerminate();
+    return 1;
+  }
   State state;
   glfwSetWindowUserPointer(window, &state);
   glfwSetFramebufferSizeCallback(window, onFramebufferSize);
@@ -294,71 +63,18 @@ int main() {
   glfwMakeContextCurrent(window);
   glfwSwapInterval(0);
   glfwGetFramebufferSize(window, &state.width, &state.height);
-  loadGL();
-
-  const GLuint program = buildProgram();
-  const GLuint texture = loadTexture(kTexturePath);
-
-  static Vertex vertices[36];
-  buildCube(vertices);
-  GLuint vertexArray = 0;
-  GLuint vertexBuffer = 0;
-  gl.GenVertexArrays(1, &vertexArray);
-  gl.BindVertexArray(vertexArray);
-  gl.GenBuffers(1, &vertexBuffer);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  gl.BufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-  attribute(program, "VertexPosition", 3, offsetof(Vertex, position));
-  attribute(program, "VertexNormal", 3, offsetof(Vertex, normal));
-  attribute(program, "VertexTexCoord", 2, offsetof(Vertex, texCoord));
-
-  gl.UseProgram(program);
-  gl.Uniform1i(gl.GetUniformLocation(program, "ColorMapSampler"), 0);
-  gl.Uniform3f(gl.GetUniformLocation(program, "DirectionalLight1.direction"), 0, 0, -1);
-  gl.Uniform4f(gl.GetUniformLocation(program, "DirectionalLight1.ambient"), 1, 1, 1, 1);
-  gl.Uniform4f(gl.GetUniformLocation(program, "DirectionalLight1.diffuse"), 1, 1, 1, 1);
-  gl.Uniform4f(gl.GetUniformLocation(program, "DirectionalLight1.specular"), 1, 1, 1, 1);
-  gl.Uniform4f(gl.GetUniformLocation(program, "Material1.ambient"), 0.19225f, 0.19225f, 0.19225f,
-               1);
-  gl.Uniform4f(gl.GetUniformLocation(program, "Material1.diffuse"), 0.50754f, 0.50754f, 0.50754f,
-               1);
-  gl.Uniform4f(gl.GetUniformLocation(program, "Material1.specular"), 0.508273f, 0.508273f,
-               0.508273f, 1);
-  gl.Uniform1f(gl.GetUniformLocation(program, "Material1.shininess"), 51.2f);
-  const GLint projectionLocation = gl.GetUniformLocation(program, "ProjectionMatrix");
-  const GLint viewLocation = gl.GetUniformLocation(program, "ViewMatrix");
-  const GLint modelLocation = gl.GetUniformLocation(program, "ModelMatrix");
-  const GLint normalLocation = gl.GetUniformLocation(program, "NormalMatrix");
-
-  gl.Enable(GL_DEPTH_TEST);
-  gl.Enable(GL_CULL_FACE);
-  gl.ActiveTexture(GL_TEXTURE0);
-  gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.ClearColor(0.3f, 0.5f, 0.9f, 0.0f);
+  loadSceneGL(SceneHost{"peer", glfwGetProcAddress, glfwTerminate});
+  initScene();
 
   float angle = 0.0f;
   double last = glfwGetTime();
-  Matrix4 projection, view, model;
-  Matrix3 normal;
   while (!glfwWindowShouldClose(window)) {
     glfwPollEvents();
     const double now = glfwGetTime();
     const float elapsed = static_cast<float>(now - last);
     last = now;
-    if (!state.paused) angle = std::fmod(radiansToDegrees(elapsed) * 0.5f + angle, 360.0f);
-
-    gl.Viewport(0, 0, state.width, state.height);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    perspective(projection, 90.0f,
-                static_cast<float>(state.width) / static_cast<float>(state.height), 1.0f, 20.0f);
-    lookAt(view, Vector3{0, 0, 4}, Vector3{0, 0, 0}, Vector3{0, 1, 0});
-    rotate(model, Vector3{0, 1, 0}, angle);
-    normalMatrix(normal, model, view);
-    gl.UniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection.m);
-    gl.UniformMatrix4fv(viewLocation, 1, GL_FALSE, view.m);
-    gl.UniformMatrix4fv(modelLocation, 1, GL_FALSE, model.m);
-    gl.UniformMatrix3fv(normalLocation, 1, GL_FALSE, normal.m);
-    gl.DrawArrays(GL_TRIANGLES, 0, 36);
+    if (!state.paused) angle = turnScene(angle, elapsed);
+    drawScene(state.width, state.height, angle);
     glfwSwapBuffers(window);
   }
 

@@ -63,8 +63,9 @@ guide_install() {
     [[ -e "$prefix/$file" ]] || { echo "not installed: $prefix/$file"; bad=1; }
   done
   built="$(find "$guide_dir/src" -type f -perm -u+x \( -name 'test_*' -o -name 'bench_*' -o \
-    -name 'orlumen_peer*' \) ! -path '*/CMakeFiles/*' ! -path "$guide_dir/src/tests/*" \
-    ! -path "$guide_dir/src/bench/*" ! -path "$guide_dir/src/scripts/*")"
+    -name 'orlumen_peer*' -o -name 'orlumen_floor*' \) ! -path '*/CMakeFiles/*' \
+    ! -path "$guide_dir/src/tests/*" ! -path "$guide_dir/src/bench/*" \
+    ! -path "$guide_dir/src/scripts/*")"
   [[ -z "$built" ]] || { echo "built beside what is installed:"; echo "$built"; bad=1; }
   return $bad
 }
