@@ -136,22 +136,26 @@ void checkFrame(int frame, const char* what) {
   if (frame < 1) throw std::invalid_argument(std::string(what) + ": frames are counted from 1");
 }
 
+// A key (its virtual key) or a button going down or up before the frame.
+void planPress(std::multimap<int, InputEvent>& events, int frame, InputEvent::Kind kind, int which,
+               bool down) {
+  InputEvent event(kind);
+  event.a = which;
+  event.down = down;
+  events.emplace(frame, event);
+}
+
 }  // namespace
 
 SceneRun& SceneRun::pressKey(int frame, int virtualKey) {
   checkFrame(frame, "SceneRun::pressKey");
-  InputEvent event(InputEvent::Key);
-  event.a = virtualKey & 0xFF;
-  event.down = true;
-  m_plan->events.emplace(frame, event);
+  planPress(m_plan->events, frame, InputEvent::Key, virtualKey & 0xFF, true);
   return *this;
 }
 
 SceneRun& SceneRun::releaseKey(int frame, int virtualKey) {
   checkFrame(frame, "SceneRun::releaseKey");
-  InputEvent event(InputEvent::Key);
-  event.a = virtualKey & 0xFF;
-  m_plan->events.emplace(frame, event);
+  planPress(m_plan->events, frame, InputEvent::Key, virtualKey & 0xFF, false);
   return *this;
 }
 
@@ -177,19 +181,14 @@ void checkButton(int button, const char* what) {
 SceneRun& SceneRun::pressButton(int frame, int button) {
   checkFrame(frame, "SceneRun::pressButton");
   checkButton(button, "SceneRun::pressButton");
-  InputEvent event(InputEvent::Button);
-  event.a = button;
-  event.down = true;
-  m_plan->events.emplace(frame, event);
+  planPress(m_plan->events, frame, InputEvent::Button, button, true);
   return *this;
 }
 
 SceneRun& SceneRun::releaseButton(int frame, int button) {
   checkFrame(frame, "SceneRun::releaseButton");
   checkButton(button, "SceneRun::releaseButton");
-  InputEvent event(InputEvent::Button);
-  event.a = button;
-  m_plan->events.emplace(frame, event);
+  planPress(m_plan->events, frame, InputEvent::Button, button, false);
   return *this;
 }
 

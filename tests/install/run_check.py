@@ -7,7 +7,8 @@ presses Escape and expects exit code 0. The Windows program runs under Wine.
     run_check.py --program PATH --cwd DIR --title NAME --artifacts DIR
                  [--wine LOADER --wine-prefix DIR]
 
-Exits 0 when all of it held; otherwise prints what did not, with a screenshot in --artifacts."""
+Exits 0 when all of it held; otherwise prints what did not, with a screenshot in --artifacts.
+The other checks of a program beside it (win32_calls_check.py) run on its session and helpers."""
 
 import argparse
 import os
@@ -32,10 +33,9 @@ def client_rect(display, wid):
     return display.geometry(wid).rect
 
 
-def check(args, display, run):
-    wine = args.wine is not None
-    pattern = "^%s$" % re.escape(args.title)
-
+def wait_for_window(display, run, pattern, what, wine):
+    """The first window whose title matches the pattern, once there is one; an error when the
+    program ends first. Wine starts a program more slowly than Linux does."""
     def window():
         ids = display.search(pattern)
         if ids:
@@ -45,7 +45,63 @@ def check(args, display, run):
                            % run.process.returncode)
         return None
 
-    wid = poll("a window named %r" % args.title, window, 30 if wine else 10)
+    return poll(what, window, 30 if wine else 10)
+
+
+def escape_ends_with_0(display, run, wine):
+    display.press("Escape")
+    code = run.exit_code(30 if wine else 10)
+    if code != 0:
+        raise E2EError("exit code %d after Escape, expected 0" % code)
+
+
+def program_arguments(description):
+    """A parser of what every check of a program takes: the program, the directory it runs in,
+    where screenshots and logs go, and Wine's loader and prefix for a Windows build."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--cwd", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--wine")
+    parser.add_argument("--wine-prefix")
+    return parser
+
+
+def run_on_display(args, check):
+    """Starts args.program in args.cwd on a private virtual display (under Wine, in its prefix,
+    when args.wine names a loader) and calls check(display, run, wine), which raises E2EError for
+    what did not hold. Returns the exit code for the check: 0 when it held, 1 (with what did not
+    and the program's standard error printed) when it did not."""
+    os.makedirs(args.artifacts, exist_ok=True)
+    # The directory to run in holds Content/ already (an installed or unpacked tree, or none at
+    # all for the launcher, which changes directory itself).
+    program = ProgramUnderTest(args.program, wine=args.wine, content=args.cwd,
+                               wine_prefix=args.wine_prefix)
+    server = PrivateXServer(1920, 1080, os.path.join(args.artifacts, "xvfb.log"))
+    run = None
+    try:
+        display = server.start()
+        if program.under_wine:
+            use_wine_prefix(program, display, os.path.join(args.artifacts, "wineboot.log"))
+            end_wine_session(program)
+        run = Run(program, display, args.cwd, args.artifacts)
+        check(display, run, program.under_wine)
+    except E2EError as error:
+        tail = run.output_tail() if run else "    (not started)"
+        print("%s: %s\n  program's standard error:\n%s\n  see %s" % (
+            args.program, error, tail, args.artifacts), file=sys.stderr)
+        return 1
+    finally:
+        if run:
+            run.kill()
+        end_wine_session(program)
+        server.stop()
+    return 0
+
+
+def check(args, display, run, wine):
+    wid = wait_for_window(display, run, "^%s$" % re.escape(args.title),
+                          "a window named %r" % args.title, wine)
     client = client_rect(display, wid)
     corners = [(client.x + 1, client.y + 1), (client.right - 2, client.y + 1),
                (client.x + 1, client.bottom - 2), (client.right - 2, client.bottom - 2)]
@@ -70,47 +126,14 @@ def check(args, display, run):
     except E2EError:
         display.screenshot().save_png(shot_path)
         raise
-    display.press("Escape")
-    code = run.exit_code(30 if wine else 10)
-    if code != 0:
-        raise E2EError("exit code %d after Escape, expected 0" % code)
+    escape_ends_with_0(display, run, wine)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--cwd", required=True)
+    parser = program_arguments(__doc__.split("\n\n")[0])
     parser.add_argument("--title", default=expect.WINDOW_TITLE)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--wine")
-    parser.add_argument("--wine-prefix")
     args = parser.parse_args()
-    os.makedirs(args.artifacts, exist_ok=True)
-
-    # The directory to run in holds Content/ already (an installed or unpacked tree, or none at
-    # all for the launcher, which changes directory itself).
-    program = ProgramUnderTest(args.program, wine=args.wine, content=args.cwd,
-                               wine_prefix=args.wine_prefix)
-    server = PrivateXServer(1920, 1080, os.path.join(args.artifacts, "xvfb.log"))
-    run = None
-    try:
-        display = server.start()
-        if program.under_wine:
-            use_wine_prefix(program, display, os.path.join(args.artifacts, "wineboot.log"))
-            end_wine_session(program)
-        run = Run(program, display, args.cwd, args.artifacts)
-        check(args, display, run)
-    except E2EError as error:
-        tail = run.output_tail() if run else "    (not started)"
-        print("%s: %s\n  program's standard error:\n%s\n  see %s" % (
-            args.program, error, tail, args.artifacts), file=sys.stderr)
-        return 1
-    finally:
-        if run:
-            run.kill()
-        end_wine_session(program)
-        server.stop()
-    return 0
+    return run_on_display(args, lambda display, run, wine: check(args, display, run, wine))
 
 
 if __name__ == "__main__":

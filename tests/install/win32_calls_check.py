@@ -9,7 +9,6 @@ the program with exit code 0. The Windows build runs under Wine, with the same e
 
 Exits 0 when all of it held; otherwise prints what did not."""
 
-import argparse
 import os
 import re
 import sys
@@ -18,18 +17,11 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from program import ProgramUnderTest, Run, end_wine_session, use_wine_prefix  # noqa: E402
-from xsession import E2EError, PrivateXServer, poll  # noqa: E402
+from run_check import (client_rect, escape_ends_with_0, program_arguments,  # noqa: E402
+                       run_on_display, wait_for_window)
+from xsession import E2EError, poll  # noqa: E402
 
 TITLE = re.compile(r"^Win32 calls: cursor (-?\d+),(-?\d+) shown (-?\d+)$")
-
-
-def client_rect(display, wid):
-    # Wine draws the client area into a child window of the one that carries the title.
-    children = [rect for _, rect in display.children(wid)]
-    if children:
-        return max(children, key=lambda r: r.w * r.h)
-    return display.geometry(wid).rect
 
 
 def titles(display, wid):
@@ -48,16 +40,8 @@ def pointer(display):
 
 
 def check(display, run, wine):
-    def window():
-        ids = display.search("^Win32 calls: cursor ")
-        if ids:
-            return ids[0]
-        if not run.running():
-            raise E2EError("the program ended with exit code %d before its window appeared"
-                           % run.process.returncode)
-        return None
-
-    wid = poll("a window titled 'Win32 calls: cursor ...'", window, 30 if wine else 10)
+    wid = wait_for_window(display, run, "^Win32 calls: cursor ",
+                          "a window titled 'Win32 calls: cursor ...'", wine)
     client = client_rect(display, wid)
 
     def title_says(x, y):
@@ -93,44 +77,12 @@ def check(display, run, wine):
             raise E2EError("ShowCursor(FALSE) gave %s, expected -1" % m.group(3))
         print("%s: pointer and title at %r" % (what, expected))
 
-    display.press("Escape")
-    code = run.exit_code(30 if wine else 10)
-    if code != 0:
-        raise E2EError("exit code %d after Escape, expected 0" % code)
+    escape_ends_with_0(display, run, wine)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--cwd", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--wine")
-    parser.add_argument("--wine-prefix")
-    args = parser.parse_args()
-    os.makedirs(args.artifacts, exist_ok=True)
-
-    program = ProgramUnderTest(args.program, wine=args.wine, content=args.cwd,
-                               wine_prefix=args.wine_prefix)
-    server = PrivateXServer(1920, 1080, os.path.join(args.artifacts, "xvfb.log"))
-    run = None
-    try:
-        display = server.start()
-        if program.under_wine:
-            use_wine_prefix(program, display, os.path.join(args.artifacts, "wineboot.log"))
-            end_wine_session(program)
-        run = Run(program, display, args.cwd, args.artifacts)
-        check(display, run, program.under_wine)
-    except E2EError as error:
-        tail = run.output_tail() if run else "    (not started)"
-        print("%s: %s\n  program's standard error:\n%s\n  see %s" % (
-            args.program, error, tail, args.artifacts), file=sys.stderr)
-        return 1
-    finally:
-        if run:
-            run.kill()
-        end_wine_session(program)
-        server.stop()
-    return 0
+    args = program_arguments(__doc__.split("\n\n")[0]).parse_args()
+    return run_on_display(args, check)
 
 
 if __name__ == "__main__":

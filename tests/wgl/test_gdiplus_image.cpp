@@ -272,6 +272,16 @@ class GdiplusImageTest : public ::testing::Test {
     return GdipCreateBitmapFromFile(wide(file).c_str(), bitmap);
   }
 
+  // Writes the bytes to the named file and expects decoding it to give the status; the failure
+  // names the file.
+  void expectDecodes(const char* name, const std::vector<std::uint8_t>& bytes, GpStatus status) {
+    SCOPED_TRACE(name);
+    writeBytes(path(name), bytes);
+    GpBitmap* bitmap;
+    EXPECT_EQ(decode(path(name), &bitmap), status);
+    if (bitmap != nullptr) GdipDisposeImage(bitmap);
+  }
+
   ULONG_PTR m_token = 0;
   std::filesystem::path m_directory;
 };
@@ -693,13 +703,7 @@ TEST_F(GdiplusImageTest, AProgressiveJpegOfAnUnlawfulScriptIsNotDecoded) {
                {"skipping_a_bit.jpg", skipping, GenericError},
                {"absent_component.jpg", absent, GenericError},
                {"ac_before_dc.jpg", acFirst, GenericError}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeBytes(path(c.name), c.bytes);
-    GpBitmap* bitmap;
-    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
-    if (bitmap != nullptr) GdipDisposeImage(bitmap);
-  }
+  for (const Case& c : cases) expectDecodes(c.name, c.bytes, c.status);
 }
 
 // A sequential file of a scan per component, cut after the first and closed: the other two
@@ -777,13 +781,7 @@ TEST_F(GdiplusImageTest, AJpegMustHoldTheLeastDataOfItsPicture) {
                {"a_byte_short.jpg", withData(15), OutOfMemory},
                {"dc_scan_only.jpg", dcOnly, Ok},
                {"dc_scan_cut.jpg", dcCut, OutOfMemory}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeBytes(path(c.name), c.bytes);
-    GpBitmap* bitmap;
-    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
-    if (bitmap != nullptr) GdipDisposeImage(bitmap);
-  }
+  for (const Case& c : cases) expectDecodes(c.name, c.bytes, c.status);
 }
 
 // One colour deflates at close to the format's best ratio; the claim a file cannot hold even at
@@ -1273,13 +1271,7 @@ TEST_F(GdiplusImageTest, RleDataMustReachItsLastRowOrEndTheBitmap) {
        Ok},
       {"ends_at_once.bmp", 1024, 1024, {0, 1}, Ok},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeBytes(path(c.name), rleBmp(8, c.width, c.height, c.data));
-    GpBitmap* bitmap;
-    EXPECT_EQ(decode(path(c.name), &bitmap), c.status);
-    if (bitmap != nullptr) GdipDisposeImage(bitmap);
-  }
+  for (const Case& c : cases) expectDecodes(c.name, rleBmp(8, c.width, c.height, c.data), c.status);
 }
 
 TEST_F(GdiplusImageTest, RowsAfterAnRleEndOfBitmapAreTransparentBlack) {
