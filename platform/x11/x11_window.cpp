@@ -24,9 +24,6 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
-#include "platform/x11/x11_pointer.h"
-#include "platform/x11/x11_title.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <strings.h>
@@ -35,6 +32,9 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+
+#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_title.h"
 
 namespace x11 {
 namespace {
@@ -863,8 +863,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   attributes.border_pixel = 0;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                          StructureNotifyMask |
-                          FocusChangeMask | PropertyChangeMask;
+                          StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
   w.xwindow = XCreateWindow(d, x11::root(), x, y, x11::serverSize(width), x11::serverSize(height),
                             0, CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
@@ -1035,6 +1034,31 @@ int WINAPI GetSystemMetrics(int index) {
     default:
       return 0;
   }
+}
+
+// The settings a program reads only; nothing here can change them.
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID value, UINT) {
+  UINT answer = 0;
+  switch (action) {
+    case SPI_GETMOUSEHOVERWIDTH:
+      answer = x11::kHoverWidth;
+      break;
+    case SPI_GETMOUSEHOVERHEIGHT:
+      answer = x11::kHoverHeight;
+      break;
+    case SPI_GETMOUSEHOVERTIME:
+      answer = x11::kHoverTimeMs;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_SPI_VALUE);
+      return FALSE;
+  }
+  if (!value) {
+    SetLastError(ERROR_NOACCESS);
+    return FALSE;
+  }
+  *static_cast<UINT*>(value) = answer;
+  return TRUE;
 }
 
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
