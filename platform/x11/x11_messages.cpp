@@ -11,6 +11,8 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
+#include "platform/x11/x11_pointer.h"
+
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -19,8 +21,6 @@
 #include <array>
 #include <atomic>
 #include <mutex>
-
-#include "platform/x11/x11_pointer.h"
 
 namespace x11 {
 namespace {

@@ -24,6 +24,9 @@
 // clang-format off
 #include "platform/x11/x11_internal.h"  // first: it orders the Win32 and X11 headers
 // clang-format on
+#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_title.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <strings.h>
@@ -32,9 +35,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-
-#include "platform/x11/x11_pointer.h"
-#include "platform/x11/x11_title.h"
 
 namespace x11 {
 namespace {
@@ -863,7 +863,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   attributes.border_pixel = 0;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                          StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+                          StructureNotifyMask |
+                          FocusChangeMask | PropertyChangeMask;
   w.xwindow = XCreateWindow(d, x11::root(), x, y, x11::serverSize(width), x11::serverSize(height),
                             0, CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
