@@ -21,7 +21,11 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace x11 {
 namespace {
@@ -33,14 +37,21 @@ struct Tracking {
   DWORD flags = 0;      // TME_LEAVE, TME_HOVER
   DWORD hoverTime = 0;  // milliseconds, as TME_QUERY reports it
   // While hovering is tracked: the rectangle's centre on the screen, and when the hover is due
-  // (tickCount).
+  // (milliseconds of the monotonic clock: the hover time may be any DWORD, beyond what tickCount's
+  // 32 bits can count ahead without wrapping).
   POINT centre{};
-  DWORD due = 0;
+  std::int64_t due = 0;
 };
 
 Tracking& tracking() {
   static Tracking t;
   return t;
+}
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Where the pointer is, asked of the server.
@@ -81,7 +92,7 @@ void endHover() {
 void startHoverWait(int rootX, int rootY) {
   Tracking& t = tracking();
   t.centre = POINT{rootX, rootY};
-  t.due = tickCount() + t.hoverTime;
+  t.due = nowMs() + t.hoverTime;
 }
 
 bool inHoverRectangle(int rootX, int rootY) {
@@ -134,13 +145,13 @@ void pointerMoved(const WindowRecord& w, int rootX, int rootY) {
 int hoverWait() {
   const Tracking& t = tracking();
   if (!(t.flags & TME_HOVER)) return -1;
-  const int left = static_cast<int>(t.due - tickCount());
-  return left > 0 ? left : 0;
+  const std::int64_t left = t.due - nowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
 
 void hoverCheck() {
   const Tracking& t = tracking();
-  if (!(t.flags & TME_HOVER) || static_cast<int>(t.due - tickCount()) > 0) return;
+  if (!(t.flags & TME_HOVER) || t.due > nowMs()) return;
   const HWND hwnd = t.window;
   const WindowRecord* w = findWindow(hwnd);
   // The moves the queue has seen tell where the pointer is over the window, but not whether it

@@ -137,6 +137,20 @@ TEST_F(X11Hover, TheHoverComesNoSoonerThanTheTimeAskedFor) {
   EXPECT_EQ(queried().hwndTrack, nullptr);
 }
 
+TEST_F(X11Hover, HoverTimesPastWhatAnIntCountsAreFarAhead) {
+  HWND hwnd = createWindowUnderPointer();
+  ASSERT_NE(hwnd, nullptr);
+  for (DWORD time : {DWORD{0x7FFFFFFF}, DWORD{0x80000000}, DWORD{0xFFFFFFFE}}) {
+    SCOPED_TRACE(time);
+    ASSERT_TRUE(track(hwnd, TME_HOVER, time));
+    EXPECT_EQ(queried().dwHoverTime, time);
+    pumpFor(200);
+    EXPECT_EQ(countSeen(hwnd, WM_MOUSEHOVER), 0);
+  }
+  ASSERT_TRUE(track(hwnd, TME_HOVER, 50));
+  EXPECT_TRUE(pumpUntil([&] { return countSeen(hwnd, WM_MOUSEHOVER) == 1; }));
+}
+
 TEST_F(X11Hover, MovesBeyondTheRectangleKeepTheHoverAwayUntilThePointerRests) {
   HWND hwnd = createWindowUnderPointer();
   ASSERT_NE(hwnd, nullptr);
@@ -160,15 +174,16 @@ TEST_F(X11Hover, SmallMovesInsideTheRectangleStillHover) {
   ASSERT_TRUE(track(hwnd, TME_HOVER, 300));
   // Never still, never more than 2 pixels from where tracking began.
   const POINT wiggle[] = {{302, 250}, {302, 252}, {298, 248}, {300, 251}, {301, 249}};
-  int i = 0;
-  const bool hovered = pumpUntil([&] {
-    if (countSeen(hwnd, WM_MOUSEHOVER) > 0) return true;
-    const POINT p = wiggle[i++ % 5];
+  int moves = 0;
+  const DWORD deadline = x11::tickCount() + 3000;
+  while (countSeen(hwnd, WM_MOUSEHOVER) == 0 && static_cast<int>(deadline - x11::tickCount()) > 0) {
+    const POINT p = wiggle[moves++ % 5];
     movePointer(p.x, p.y);
-    return false;
-  });
-  ASSERT_TRUE(hovered) << "moves within the rectangle started the wait again";
-  EXPECT_GE(i, 5) << "the pointer moved while the hover was due";
+    pumpFor(20);
+  }
+  ASSERT_EQ(countSeen(hwnd, WM_MOUSEHOVER), 1)
+      << "moves within the rectangle started the wait again";
+  EXPECT_GE(moves, 5) << "the pointer moved while the hover was due";
   const POINT at = hoverPoint(hwnd);
   EXPECT_LE(std::abs(at.x - 100), 2) << at.x;
   EXPECT_LE(std::abs(at.y - 100), 2) << at.y;
