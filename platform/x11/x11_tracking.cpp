@@ -14,7 +14,8 @@
 // the hover time: each move out of it starts the wait again from there. There is no timer: the
 // message queue asks how long it may sleep (hoverWait) and has the deadline checked as it is
 // read (hoverCheck), which costs nothing while no hover is tracked. WM_MOUSEHOVER ends hover
-// tracking, as leaving the window does; leave tracking goes on independently.
+// tracking, as leaving the window does; leave tracking goes on independently, and asking for one
+// keeps the other (Wine's TrackMouseEvent replaces what it tracks with what it is asked for).
 // clang-format off
 #include "platform/x11/x11_pointer.h"  // first: x11_internal.h orders the Win32 and X11 headers
 // clang-format on
