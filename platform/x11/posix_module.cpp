@@ -49,6 +49,7 @@ const Export kExports[] = {
     {"user32", "GetWindowLongPtrA", entry(&GetWindowLongPtrA)},
     {"user32", "SetWindowLongPtrA", entry(&SetWindowLongPtrA)},
     {"user32", "GetSystemMetrics", entry(&GetSystemMetrics)},
+    {"user32", "SystemParametersInfoA", entry(&SystemParametersInfoA)},
     {"user32", "SetRect", entry(&SetRect)},
     {"user32", "AdjustWindowRectEx", entry(&AdjustWindowRectEx)},
     {"user32", "MoveWindow", entry(&MoveWindow)},

@@ -20,7 +20,6 @@
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 
 namespace x11 {
@@ -163,7 +162,8 @@ void wake(Queue& q) {
   }
 }
 
-// Sleeps until a message may have arrived: an X event, or a post from any thread.
+// Sleeps until a message may have arrived: an X event, a post from any thread, or a tracked
+// hover's time.
 void waitForMessages() {
   Queue& q = queue();
   std::uint64_t count = 0;
@@ -178,8 +178,8 @@ void waitForMessages() {
     if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
     fds[n++] = pollfd{ConnectionNumber(d), POLLIN, 0};
   }
-  while (poll(fds, n, -1) < 0 && errno == EINTR) {
-  }
+  // A signal ends the wait early; the callers look at the queue and wait again.
+  poll(fds, n, hoverWait());
 }
 
 // Turns the X events that have arrived into messages, as far as the queues have room; the rest
@@ -193,6 +193,7 @@ void pumpEvents() {
     translate(d, event);
   }
   settlePlacements();
+  hoverCheck();  // after the moves that arrived, which may have started the wait again
 }
 
 }  // namespace

@@ -327,6 +327,7 @@ void handlePointerEvent(WindowRecord& w, XEvent& event) {
       const unsigned int state =
           event.type == MotionNotify ? event.xmotion.state : event.xcrossing.state;
       setCursorPosition(rootX, rootY);
+      pointerMoved(w, rootX, rootY);
       enqueueMouseMove(
           pointerMessage(w, WM_MOUSEMOVE, mouseKeys(state), packPoint(x, y), rootX, rootY));
       break;

@@ -21,12 +21,26 @@ void applyCursor(WindowRecord& w);
 // The window holding the capture (SetCapture), or null.
 HWND captureWindow();
 
-// ---- Leaving the window (x11_tracking.cpp) ------------------------------------------------------
+// ---- Leaving and hovering (x11_tracking.cpp) ----------------------------------------------------
 
 // LeaveNotify on a window: WM_MOUSELEAVE where TrackMouseEvent asked for it.
 void handleLeave(WindowRecord& w, const XCrossingEvent& event);
 // The capture ended: a tracked window the pointer left meanwhile hears of it now.
 void captureReleased(HWND hwnd);
+
+// The system's hover rectangle and time (SystemParametersInfoA's SPI_GETMOUSEHOVER*).
+constexpr UINT kHoverWidth = 4;
+constexpr UINT kHoverHeight = 4;
+constexpr UINT kHoverTimeMs = 400;
+
+// The pointer moved over a window, to (rootX, rootY) on the screen.
+void pointerMoved(const WindowRecord& w, int rootX, int rootY);
+// Milliseconds until a tracked hover is due (0: due now), or -1 with no hover tracked: how long
+// a wait for messages may sleep.
+int hoverWait();
+// Posts WM_MOUSEHOVER once the hover is due (asking the server where the pointer is then);
+// nothing, and no system call, before.
+void hoverCheck();
 
 // ---- Double clicks (x11_clicks.cpp) -------------------------------------------------------------
 

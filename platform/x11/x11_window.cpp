@@ -1037,6 +1037,31 @@ int WINAPI GetSystemMetrics(int index) {
   }
 }
 
+// The settings a program reads only; nothing here can change them.
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID value, UINT) {
+  UINT answer = 0;
+  switch (action) {
+    case SPI_GETMOUSEHOVERWIDTH:
+      answer = x11::kHoverWidth;
+      break;
+    case SPI_GETMOUSEHOVERHEIGHT:
+      answer = x11::kHoverHeight;
+      break;
+    case SPI_GETMOUSEHOVERTIME:
+      answer = x11::kHoverTimeMs;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_SPI_VALUE);
+      return FALSE;
+  }
+  if (!value) {
+    SetLastError(ERROR_NOACCESS);
+    return FALSE;
+  }
+  *static_cast<UINT*>(value) = answer;
+  return TRUE;
+}
+
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   if (!rect) return FALSE;
   *rect = RECT{left, top, right, bottom};

@@ -129,6 +129,33 @@ class InputCases(E2ECase):
         self.assertEqual(log.events("move")[-1][0], last_move, "movement after the mouse stopped")
         self.quit(run)
 
+    def test_the_pointer_resting_hovers_once_where_it_rests(self):
+        # The probe asks for hover tracking on every WM_MOUSEMOVE, with the system's time (400
+        # ms). In from outside the window in steps of 8 pixels (twice the hover rectangle's size)
+        # every 40 ms, then at rest.
+        run, wid, log = self.started("--hover", "1")
+        client = self.client_rect(wid)
+        self.display.run("xdotool", "mousemove", "2", "2")
+        time.sleep(0.5)
+        before = len(log.events("hover"))  # the pointer may have rested in the window at first
+        y = client.y + client.h // 2
+        steps = []
+        for x in range(client.x - 80, client.x + client.w // 2, 8):
+            steps += ["mousemove", str(x), str(y), "sleep", "0.04"]
+        self.display.run("xdotool", *steps[:-2])  # no sleep after the last move
+        rest_x = int(steps[-4])
+
+        def hovers():
+            return [[int(v) for v in fields] for _, fields in log.events("hover")[before:]]
+
+        self.wait_until("a hover after the pointer came to rest", hovers,
+                        lambda: "log %r" % log.lines()[-5:])
+        time.sleep(1.0)  # room for a second one, which must not come
+        # A hover while the pointer kept moving would be at another place.
+        self.assertEqual(hovers(), [[rest_x - client.x, y - client.y]],
+                         "one hover, at the resting point in client coordinates")
+        self.quit(run)
+
     def test_the_requested_window_and_context(self):
         run, wid, log = self.started("--size", "800x600", "--swap", "1", "--samples", "-1")
         client = self.client_rect(wid)

@@ -97,6 +97,13 @@ class Win32Calls : public ::testing::Test {
     pumpUntil([] { return false; }, ms);
   }
 
+  // What TrackMouseEvent tracks now (TME_QUERY overwrites the flags it is asked with).
+  static TRACKMOUSEEVENT queried() {
+    TRACKMOUSEEVENT query = {sizeof(query), TME_QUERY, NULL, 0};
+    EXPECT_TRUE(TrackMouseEvent(&query));
+    return query;
+  }
+
   // Milliseconds, from the performance counter both builds have.
   static DWORD GetTickCountNow() {
     LARGE_INTEGER frequency, now;
@@ -334,6 +341,65 @@ TEST_F(Win32Calls, TrackMouseEventTellsOfTheCursorLeaving) {
 
   TRACKMOUSEEVENT wrongSize = {0, TME_LEAVE, hwnd, 0};
   EXPECT_FALSE(TrackMouseEvent(&wrongSize));
+}
+
+TEST_F(Win32Calls, TrackMouseEventTellsOfTheCursorRestingOnce) {
+  UINT width = 0, height = 0, time = 0;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETMOUSEHOVERWIDTH, 0, &width, 0));
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETMOUSEHOVERHEIGHT, 0, &height, 0));
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &time, 0));
+  EXPECT_EQ(width, 4u);
+  EXPECT_EQ(height, 4u);
+  EXPECT_EQ(time, 400u);
+
+  HWND hwnd = createShown(400, 300, 200, 200);
+  ASSERT_NE(hwnd, nullptr);
+  SetCursorPos(530, 420);
+  pumpFor(100);
+  TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, hwnd, 100};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  TRACKMOUSEEVENT query = queried();
+  EXPECT_EQ(query.dwFlags, static_cast<DWORD>(TME_HOVER | TME_LEAVE));
+  EXPECT_EQ(query.hwndTrack, hwnd);
+  EXPECT_EQ(query.dwHoverTime, 100u) << "the time asked for";
+  seen().clear();
+  ASSERT_TRUE(pumpUntil([&] { return countSeen(hwnd, WM_MOUSEHOVER) == 1; }));
+  const Seen* hover = NULL;
+  for (const Seen& s : seen()) {
+    if (s.msg == WM_MOUSEHOVER) hover = &s;
+  }
+  ASSERT_NE(hover, nullptr);
+  EXPECT_EQ(static_cast<short>(LOWORD(hover->lParam)), 130) << "client coordinates";
+  EXPECT_EQ(static_cast<short>(HIWORD(hover->lParam)), 120);
+  EXPECT_EQ(hover->wParam, 0u) << "no button or key held";
+  pumpFor(300);
+  EXPECT_EQ(countSeen(hwnd, WM_MOUSEHOVER), 1) << "once: hover tracking ends with it";
+  query = queried();
+  EXPECT_EQ(query.dwFlags, static_cast<DWORD>(TME_LEAVE)) << "leave tracking goes on";
+  EXPECT_EQ(query.dwHoverTime, 100u) << "the time last asked for";
+
+  // The system's time (0 asks for it too), and a cancel before it is up.
+  for (DWORD asked : {static_cast<DWORD>(HOVER_DEFAULT), static_cast<DWORD>(0)}) {
+    TRACKMOUSEEVENT byDefault = {sizeof(byDefault), TME_HOVER | TME_LEAVE, hwnd, asked};
+    ASSERT_TRUE(TrackMouseEvent(&byDefault));
+    query = queried();
+    EXPECT_EQ(query.dwFlags, static_cast<DWORD>(TME_HOVER | TME_LEAVE));
+    EXPECT_EQ(query.dwHoverTime, 400u) << "asked for " << asked;
+  }
+  TRACKMOUSEEVENT cancel = {sizeof(cancel), TME_CANCEL | TME_HOVER, hwnd, 0};
+  ASSERT_TRUE(TrackMouseEvent(&cancel));
+  query = queried();
+  EXPECT_EQ(query.dwFlags, static_cast<DWORD>(TME_LEAVE));
+  pumpFor(700);
+  EXPECT_EQ(countSeen(hwnd, WM_MOUSEHOVER), 1) << "cancelled";
+
+#ifndef _WIN32
+  // Asked for alone, hovering adds to the leave tracking: the two are tracked apart. (Wine's
+  // TrackMouseEvent replaces what it tracks with what it is asked for.)
+  TRACKMOUSEEVENT hoverOnly = {sizeof(hoverOnly), TME_HOVER, hwnd, 100};
+  ASSERT_TRUE(TrackMouseEvent(&hoverOnly));
+  EXPECT_EQ(queried().dwFlags, static_cast<DWORD>(TME_HOVER | TME_LEAVE));
+#endif
 }
 
 TEST_F(Win32Calls, DoubleClicksHaveTheirTimeAndRectangle) {

@@ -8,10 +8,13 @@
 //   <frame> press <virtual key in hex> <presses> <went down: 0 or 1>
 //   <frame> move <dx> <dy> <yaw>
 //   <frame> alive                          (every 10th frame)
+//   <frame> hover <x> <y>                  (with --hover 1: WM_MOUSEHOVER, client coordinates)
 //
-//   input_probe [--size WxH] [--swap N] [--samples N] [--slow MS]
+//   input_probe [--size WxH] [--swap N] [--samples N] [--slow MS] [--hover 1]
 //
-// --slow makes every frame last at least MS milliseconds. Escape quits with exit code 0.
+// --slow makes every frame last at least MS milliseconds. --hover 1 asks for hover tracking
+// (TrackMouseEvent, the system's hover time) on every WM_MOUSEMOVE, as a tooltip does. Escape
+// quits with exit code 0.
 #include <orlumen/orlumen.h>
 
 #include <cstdarg>
@@ -22,7 +25,8 @@
 
 class InputProbe : public GL3Application {
  public:
-  InputProbe(int argc, char** argv) : m_log(nullptr), m_frame(0), m_slowMs(0), m_yaw(0.0f) {
+  InputProbe(int argc, char** argv)
+      : m_log(nullptr), m_frame(0), m_slowMs(0), m_hover(false), m_yaw(0.0f) {
     m_windowTitle = "Orlumen Input Probe";
     for (int i = 1; i + 1 < argc; i += 2) {
       const char* value = argv[i + 1];
@@ -34,6 +38,8 @@ class InputProbe : public GL3Application {
         m_requestedSamples = std::atoi(value);
       } else if (std::strcmp(argv[i], "--slow") == 0) {
         m_slowMs = std::atoi(value);
+      } else if (std::strcmp(argv[i], "--hover") == 0) {
+        m_hover = std::atoi(value) != 0;
       }
     }
   }
@@ -75,6 +81,17 @@ class InputProbe : public GL3Application {
     if (m_slowMs > 0) Sleep(static_cast<DWORD>(m_slowMs));
   }
 
+  bool windowMessage(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT*) override {
+    if (m_hover && msg == WM_MOUSEMOVE) {
+      TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER, hwnd, HOVER_DEFAULT};
+      TrackMouseEvent(&track);
+    } else if (m_hover && msg == WM_MOUSEHOVER && m_log) {
+      say("%d hover %d %d", m_frame, static_cast<short>(LOWORD(lParam)),
+          static_cast<short>(HIWORD(lParam)));
+    }
+    return false;
+  }
+
   void shutdown() override {
     if (m_log) std::fclose(m_log);
     m_log = nullptr;
@@ -93,6 +110,7 @@ class InputProbe : public GL3Application {
   std::FILE* m_log;
   int m_frame;
   int m_slowMs;
+  bool m_hover;
   float m_yaw;
 };
 
