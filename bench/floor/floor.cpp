@@ -103,61 +103,36 @@ int main(int argc, char** argv) {
   if (!glXQueryVersion(s_display, &major, &minor)) fail("no GLX");
 
   if (programSteps) {
-    static const int kDummyAttributes[] = {GLX_DRAWABLE_TYPE,
-                                           GLX_WINDOW_BIT,
-                                           GLX_RENDER_TYPE,
-                                           GLX_RGBA_BIT,
-                                           GLX_RED_SIZE,
-                                           8,
-                                           GLX_GREEN_SIZE,
-                                           8,
-                                           GLX_BLUE_SIZE,
-                                           8,
-                                           GLX_DEPTH_SIZE,
-                                           16,
-                                           None};
+    // clang-format off
+    static const int kDummyAttributes[] = {
+        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 16,
+        None};
+    // clang-format on
     const GLXFBConfig dummy = chooseConfig(kDummyAttributes);
     dummyWindow(dummy, false);
     dummyWindow(dummy, true);
   }
 
-  static const int kAttributes[] = {GLX_DRAWABLE_TYPE,
-                                    GLX_WINDOW_BIT,
-                                    GLX_RENDER_TYPE,
-                                    GLX_RGBA_BIT,
-                                    GLX_DOUBLEBUFFER,
-                                    True,
-                                    GLX_RED_SIZE,
-                                    8,
-                                    GLX_GREEN_SIZE,
-                                    8,
-                                    GLX_BLUE_SIZE,
-                                    8,
-                                    GLX_ALPHA_SIZE,
-                                    8,
-                                    GLX_DEPTH_SIZE,
-                                    24,
-                                    GLX_STENCIL_SIZE,
-                                    8,
-                                    GLX_SAMPLE_BUFFERS,
-                                    1,
-                                    GLX_SAMPLES,
-                                    4,
-                                    None};
+  // clang-format off
+  static const int kAttributes[] = {
+      GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
+      GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
+      GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, 4,
+      None};
+  // clang-format on
   const GLXFBConfig config = chooseConfig(kAttributes);
   const Window window = createWindow(config, kWidth, kHeight);
   if (!programSteps) showAndWait(window);
   const GLXWindow drawable = glXCreateWindow(s_display, config, window, nullptr);
 
-  static const int kContextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
-                                           3,
-                                           GLX_CONTEXT_MINOR_VERSION_ARB,
-                                           2,
-                                           GLX_CONTEXT_PROFILE_MASK_ARB,
-                                           GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
-                                           GLX_CONTEXT_FLAGS_ARB,
-                                           GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
-                                           None};
+  // clang-format off
+  static const int kContextAttributes[] = {
+      GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2,
+      GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
+      GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
+      None};
+  // clang-format on
   GLXContext context = nullptr;
   if (programSteps) {
     const GLXContext temporary =
