@@ -133,21 +133,19 @@ int main(int argc, char** argv) {
       GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
       None};
   // clang-format on
-  GLXContext context = nullptr;
+  // The program creates its context under the temporary one, which it then deletes.
+  GLXContext temporary = nullptr;
   if (programSteps) {
-    const GLXContext temporary =
-        glXCreateNewContext(s_display, config, GLX_RGBA_TYPE, nullptr, True);
+    temporary = glXCreateNewContext(s_display, config, GLX_RGBA_TYPE, nullptr, True);
     if (temporary == nullptr || !glXMakeContextCurrent(s_display, drawable, drawable, temporary))
       fail("no temporary context");
-    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
-        getProcAddress("glXCreateContextAttribsARB"));
-    context = create(s_display, config, nullptr, True, kContextAttributes);
+  }
+  const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+      getProcAddress("glXCreateContextAttribsARB"));
+  const GLXContext context = create(s_display, config, nullptr, True, kContextAttributes);
+  if (temporary != nullptr) {
     glXMakeContextCurrent(s_display, None, None, nullptr);
     glXDestroyContext(s_display, temporary);
-  } else {
-    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
-        getProcAddress("glXCreateContextAttribsARB"));
-    context = create(s_display, config, nullptr, True, kContextAttributes);
   }
   if (context == nullptr || !glXMakeContextCurrent(s_display, drawable, drawable, context))
     fail("no 3.2 core context");

@@ -424,6 +424,15 @@ def make_tiffs(out, work):
     rgb_tiff('tiff_deflate_old', 32946)
     rgb_tiff('tiff_big_endian', 5, predictor=True, big=True)
 
+    def striped(name, samples, bits, value, photometric, compression, per_strip, pixels,
+                extra_tags=()):
+        """One W x H page in strips of per_strip rows; pixels is what GDI+ shows of it."""
+        rows = sample_rows(W, H, samples, bits, value)
+        tags = base_tags(W, H, bits, samples, photometric, compression, per_strip)
+        blocks = strips(rows, per_strip, compression)
+        write(out, name + '.tif', tiff_file([(tags + list(extra_tags), blocks, False)]))
+        write_expected(out, name, W, H, pixels)
+
     # Grey, 8 and 16 bits; 16-bit samples keep their high byte.
     def grey8(x, y, c):
         return (x * 17 + y * 11) % 256
@@ -432,19 +441,13 @@ def make_tiffs(out, work):
         return ((x * 17 + y * 11) % 256) * 256 + (x * 41 + y * 13) % 256
 
     for name, bits, value in (('tiff_grey', 8, grey8), ('tiff_grey16', 16, grey16)):
-        rows = sample_rows(W, H, 1, bits, value)
-        tags = base_tags(W, H, bits, 1, 1, 8, 3)
-        write(out, name + '.tif', tiff_file([(tags, strips(rows, 3, 8), False)]))
-        write_expected(out, name, W, H, [[(value(x, y, 0) >> (bits - 8),) * 3 + (255,)
-                                          for x in range(W)] for y in range(H)])
+        striped(name, 1, bits, value, 1, 8, 3, [[(value(x, y, 0) >> (bits - 8),) * 3 + (255,)
+                                                for x in range(W)] for y in range(H)])
 
     def rgb16(x, y, c):
         return rgba(x, y)[c] * 256 + (x * 29 + y * 7 + c * 3) % 256
 
-    rows = sample_rows(W, H, 3, 16, rgb16)
-    write(out, 'tiff_rgb16.tif',
-          tiff_file([(base_tags(W, H, 16, 3, 2, 5, 5), strips(rows, 5, 5), False)]))
-    write_expected(out, 'tiff_rgb16', W, H, rgb_expected)
+    striped('tiff_rgb16', 3, 16, rgb16, 2, 5, 5, rgb_expected)
 
     # Palettes of 8 and 4 bits; the colour map's 16-bit entries keep their high byte.
     for name, bits in (('tiff_palette8', 8), ('tiff_palette4', 4)):
@@ -456,11 +459,8 @@ def make_tiffs(out, work):
         colours = [(i * 37 % 256, i * 91 % 256, i * 53 % 256) for i in range(count)]
         colour_map = ([c[0] * 256 + 0x7F for c in colours] + [c[1] * 256 + 0x80 for c in colours] +
                       [c[2] * 256 + 0xFF for c in colours])
-        rows = sample_rows(W, H, 1, bits, index)
-        tags = base_tags(W, H, bits, 1, 3, 32773, 4) + [(320, SHORT, colour_map)]
-        write(out, name + '.tif', tiff_file([(tags, strips(rows, 4, 32773), False)]))
         pixels = [[colours[index(x, y, 0)] + (255,) for x in range(W)] for y in range(H)]
-        write_expected(out, name, W, H, pixels)
+        striped(name, 1, bits, index, 3, 32773, 4, pixels, [(320, SHORT, colour_map)])
         if bits == 4:
             write_flipped_for_wine(out, name, W, H, pixels)
 
@@ -468,12 +468,10 @@ def make_tiffs(out, work):
     def bit(x, y, c):
         return (x + y) % 3 == 0
 
-    rows = sample_rows(W, H, 1, 1, lambda x, y, c: 1 if bit(x, y, c) else 0)
-    write(out, 'tiff_bilevel.tif', tiff_file([(base_tags(W, H, 1, 1, 1, 1, H), strips(rows, H, 1),
-                                               False)]))
     bilevel_expected = [[(255, 255, 255, 255) if bit(x, y, 0) else (0, 0, 0, 255)
                          for x in range(W)] for y in range(H)]
-    write_expected(out, 'tiff_bilevel', W, H, bilevel_expected)
+    striped('tiff_bilevel', 1, 1, lambda x, y, c: 1 if bit(x, y, c) else 0, 1, 1, H,
+            bilevel_expected)
     write_flipped_for_wine(out, 'tiff_bilevel', W, H, bilevel_expected)
 
     # RGBA with unassociated alpha (kept as it is) and with associated alpha (premultiplied in
@@ -481,11 +479,8 @@ def make_tiffs(out, work):
     def rgba8(x, y, c):
         return rgba(x, y)[c]
 
-    rows = sample_rows(W, H, 4, 8, rgba8)
-    tags = base_tags(W, H, 8, 4, 2, 8, 9) + [(338, SHORT, [2])]
-    write(out, 'tiff_rgba_unassociated.tif', tiff_file([(tags, strips(rows, 9, 8), False)]))
-    write_expected(out, 'tiff_rgba_unassociated', W, H,
-                   [[rgba(x, y) for x in range(W)] for y in range(H)])
+    striped('tiff_rgba_unassociated', 4, 8, rgba8, 2, 8, 9,
+            [[rgba(x, y) for x in range(W)] for y in range(H)], [(338, SHORT, [2])])
 
     def premultiplied(x, y, c):
         p = rgba(x, y)
@@ -501,11 +496,8 @@ def make_tiffs(out, work):
         return tuple(min(255, premultiplied(x, y, c) * ((255 << 16) // a) >> 16)
                      for c in range(3)) + (a,)
 
-    rows = sample_rows(W, H, 4, 8, premultiplied)
-    tags = base_tags(W, H, 8, 4, 2, 8, 9) + [(338, SHORT, [1])]
-    write(out, 'tiff_rgba_associated.tif', tiff_file([(tags, strips(rows, 9, 8), False)]))
-    write_expected(out, 'tiff_rgba_associated', W, H,
-                   [[unpremultiplied(x, y) for x in range(W)] for y in range(H)])
+    striped('tiff_rgba_associated', 4, 8, premultiplied, 2, 8, 9,
+            [[unpremultiplied(x, y) for x in range(W)] for y in range(H)], [(338, SHORT, [1])])
 
     # CMYK, 8 bits an ink.
     def cmyk(x, y, c):
@@ -515,10 +507,8 @@ def make_tiffs(out, work):
         k = cmyk(x, y, 3)
         return tuple((255 - cmyk(x, y, c)) * (255 - k) // 255 for c in range(3)) + (255,)
 
-    rows = sample_rows(W, H, 4, 8, cmyk)
-    write(out, 'tiff_cmyk.tif', tiff_file([(base_tags(W, H, 8, 4, 5, 1, H), strips(rows, H, 1),
-                                            False)]))
-    write_expected(out, 'tiff_cmyk', W, H, [[from_cmyk(x, y) for x in range(W)] for y in range(H)])
+    striped('tiff_cmyk', 4, 8, cmyk, 5, 1, H,
+            [[from_cmyk(x, y) for x in range(W)] for y in range(H)])
 
     # Tiled: 16 x 16 tiles, the picture's edge inside the last ones.
     tw = th = 16
