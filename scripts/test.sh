@@ -116,13 +116,15 @@ orlumen_xvfb_start
 orlumen_log "tests run on DISPLAY=$DISPLAY"
 
 # True when every test that failed in the last CTest run of the build directory printed nothing at
-# all: Wine did not start it.
+# all, or is an end-to-end case that says the program it started printed nothing at all: Wine did
+# not start it (tests/e2e/case.py, WINE_DID_NOT_START).
 wine_start_failures_only() {
   local log="$1/Testing/Temporary/LastTest.log" failed
   failed="$(grep -c '^Test Failed\.$' "$log" 2>/dev/null || true)"
   ((failed > 0)) || return 1
-  awk '/^Output:$/ { getline; getline; empty = ($0 == "<end of output>"); next }
-       /^Test Failed\.$/ { if (!empty) bad = 1 }
+  awk '/^Output:$/ { getline; getline; empty = ($0 == "<end of output>"); silent = 0; next }
+       index($0, "Wine did not start it: no output at all") { silent = 1 }
+       /^Test Failed\.$/ { if (!empty && !silent) bad = 1 }
        END { exit bad }' "$log"
 }
 

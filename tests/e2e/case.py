@@ -17,6 +17,8 @@ from image import close
 from program import Run, copy_content, end_wine_session, use_wine_prefix
 from xsession import E2EError, OpenBox, PrivateXServer, Display, poll
 
+# What a failure says when Wine did not start the program (scripts/test.sh looks for it).
+WINE_DID_NOT_START = "Wine did not start it: no output at all"
 # Long enough apart for the cube to turn visibly at half a radian per second.
 STILL_GAP = 0.4
 
@@ -145,8 +147,13 @@ class E2ECase(unittest.TestCase):
             if ids:
                 return ids[0]
             if not run.running():
-                self.fail("the program ended with exit code %d before a window named %r appeared"
-                          % (run.process.returncode, name))
+                # Under Wine every failure of the program shows a message box, which prints on
+                # standard error and waits: an end with nothing said is Wine not starting it.
+                # scripts/test.sh runs a test that fails so once more.
+                silent = run.program.under_wine and not run.stdout() and not run.stderr()
+                self.fail("the program ended with exit code %d before a window named %r appeared%s"
+                          % (run.process.returncode, name,
+                             " (" + WINE_DID_NOT_START + ")" if silent else ""))
             return None
 
         return poll("a viewable window named %r" % name, probe, self.timeout(10, wine=30))
